@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Point.hpp"
+#include "platform/display/Rectangle.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pf {
+
+enum class GradientType { Linear, Radial };
+enum class SpreadMethod { Pad, Reflect, Repeat };
+
+// A gradient in the unit box (-819.2..819.2 in both axes) mapped by matrix, as vector art tools export it.
+struct GradientStyle {
+    GradientType type = GradientType::Linear;
+    std::vector<std::uint32_t> colors;
+    std::vector<double> alphas;
+    // 0..255 positions of the colours along the gradient.
+    std::vector<double> ratios;
+    Matrix matrix;
+    SpreadMethod spread = SpreadMethod::Pad;
+    // -1..1 along the radius, radial gradients only.
+    double focalPointRatio = 0.0;
+};
+
+struct FillStyle {
+    enum class Kind { None, Solid, Gradient };
+    Kind kind = Kind::None;
+    std::uint32_t color = 0;
+    double alpha = 1.0;
+    GradientStyle gradient;
+};
+
+struct LineStyle {
+    // NaN or 0 or less: no stroke.
+    double thickness = 0.0;
+    std::uint32_t color = 0;
+    double alpha = 1.0;
+    bool hasStroke() const { return thickness > 0.0; }
+};
+
+struct PathCommand {
+    enum class Kind { MoveTo, LineTo, CurveTo, CubicTo };
+    Kind kind = Kind::MoveTo;
+    // The end point last; control points before it.
+    Point points[3];
+};
+
+// One filled and/or stroked path: the commands drawn between two fill changes.
+struct GraphicsPath {
+    FillStyle fill;
+    LineStyle line;
+    std::vector<PathCommand> commands;
+};
+
+// Vector drawing commands of a Shape or Sprite, in local coordinates. Fills use the even-odd rule.
+class Graphics {
+public:
+    void clear();
+    void beginFill(std::uint32_t rgb, double alpha = 1.0);
+    void beginGradientFill(const GradientStyle& gradient);
+    void endFill();
+    void lineStyle(double thickness, std::uint32_t rgb = 0, double alpha = 1.0);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    // Quadratic Bézier.
+    void curveTo(double cx, double cy, double x, double y);
+    void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void drawRect(double x, double y, double w, double h);
+    // Corners of ellipseWidth by ellipseHeight (height 0: same as width).
+    void drawRoundRect(double x, double y, double w, double h, double ellipseWidth, double ellipseHeight = 0.0);
+    void drawCircle(double x, double y, double radius);
+    void drawEllipse(double x, double y, double w, double h);
+
+    const std::vector<GraphicsPath>& paths() const { return m_paths; }
+    bool isEmpty() const;
+    // Fills and strokes (half the line width out), none when nothing is drawn.
+    std::optional<Rectangle> bounds() const;
+    // Inside a fill (alpha 0 counts) or on a stroke.
+    bool hitTest(Point p) const;
+
+private:
+    GraphicsPath& current();
+    void startPath(const FillStyle& fill);
+    void ensureStart();
+
+    std::vector<GraphicsPath> m_paths;
+    FillStyle m_fill;
+    LineStyle m_line;
+    Point m_pen;
+    Point m_subpathStart;
+};
+
+} // namespace pf

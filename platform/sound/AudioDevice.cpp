@@ -1,0 +1,7 @@
+#include "platform/sound/AudioDevice.hpp"
+
+namespace pf {
+
+AudioDevice::~AudioDevice() = default;
+
+} // namespace pf

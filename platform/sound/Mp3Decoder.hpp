@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Result.hpp"
+#include "platform/sound/Sound.hpp"
+
+#include <atomic>
+#include <filesystem>
+
+namespace pf {
+
+// Decodes a whole MP3 file with libmpg123 into a Sound (44.1 kHz stereo float). Safe on any thread.
+class Mp3Decoder {
+public:
+    // A missing, unreadable or corrupt file, or a decode stopped through cancelled, gives an Error naming the file.
+    static Result<SoundPtr> decodeFile(const std::filesystem::path& path,
+                                       const std::atomic<bool>* cancelled = nullptr);
+};
+
+} // namespace pf

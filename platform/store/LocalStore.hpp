@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Result.hpp"
+#include "platform/core/Service.hpp"
+#include "platform/store/StoreDatabase.hpp"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// The local stores of one folder, one database file per store name. Opening is cheap after the first time:
+// the open database is kept by name for the life of this object.
+class LocalStore : public Service {
+public:
+    struct Settings {
+        // Empty: defaultFolder().
+        std::filesystem::path folder;
+    };
+
+    LocalStore();
+    explicit LocalStore(Settings settings);
+
+    // The store of that name, created when missing. Fails when the name is empty or too long, or when the
+    // folder or the file cannot be made.
+    Result<std::shared_ptr<StoreDatabase>> open(std::string_view name);
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+    // $XDG_DATA_HOME/pelmo, or ~/.local/share/pelmo.
+    static std::filesystem::path defaultFolder();
+    // The file name of a store: letters, digits, '_' and '-' as they stand, every other byte as %XX, then ".sqlite".
+    // So no name can leave the folder or name a hidden file.
+    static std::string fileNameFor(std::string_view name);
+
+private:
+    std::filesystem::path m_folder;
+    std::map<std::string, std::shared_ptr<StoreDatabase>, std::less<>> m_open;
+};
+
+} // namespace pf
