@@ -40,7 +40,7 @@ void TimerQueue::dropInactiveTop()
 void TimerQueue::runDue(TimePoint now)
 {
     const std::uint64_t sequenceLimit = m_nextSequence;
-    std::vector<EntryPtr> repeating;
+    std::vector<EntryPtr>& repeating = m_repeating;
     for (;;) {
         dropInactiveTop();
         if (m_heap.empty() || m_heap.front()->due > now || m_heap.front()->sequence >= sequenceLimit) {
@@ -69,6 +69,7 @@ void TimerQueue::runDue(TimePoint now)
     for (auto& entry : repeating) {
         push(std::move(entry));
     }
+    repeating.clear();
 }
 
 std::optional<TimePoint> TimerQueue::nextDue() const

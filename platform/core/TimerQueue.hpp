@@ -37,6 +37,8 @@ private:
     void dropInactiveTop();
 
     std::vector<EntryPtr> m_heap;
+    // Reused between runs so that a steady loop does not allocate.
+    std::vector<EntryPtr> m_repeating;
     std::uint64_t m_nextSequence = 0;
 };
 

@@ -21,11 +21,11 @@ class Runtime;
 class HttpClient : public Service {
 public:
     struct Settings {
-        Duration connectTimeout = milliseconds(5'000);
+        Duration connectTimeout = fromMilliseconds(5'000);
         // The whole request, connection included.
-        Duration totalTimeout = milliseconds(15'000);
+        Duration totalTimeout = fromMilliseconds(15'000);
         // How long requests already started may still run at shutdown.
-        Duration exitGrace = milliseconds(1'000);
+        Duration exitGrace = fromMilliseconds(1'000);
         // A longer body fails the request.
         std::size_t maxBodyBytes = 4 * 1024 * 1024;
         // Requests running at once; one more fails at once (reported on a later turn) with a warning.
