@@ -6,9 +6,22 @@
 namespace pf {
 namespace {
 
-double framesToMs(std::int64_t frames) { return static_cast<double>(frames) * 1000.0 / Sound::SampleRate; }
+double framesToMs(std::int64_t frames)
+{
+    return static_cast<double>(frames) * 1000.0 / Sound::SampleRate;
+}
 
 } // namespace
+
+float MixerEngine::clampVolume(double volume)
+{
+    return std::isnan(volume) ? 0.0f : static_cast<float>(std::clamp(volume, 0.0, 1.0));
+}
+
+float MixerEngine::clampPan(double pan)
+{
+    return std::isnan(pan) ? 0.0f : static_cast<float>(std::clamp(pan, -1.0, 1.0));
+}
 
 MixerEngine::VoiceId MixerEngine::start(SoundPtr sound, double startMs, int loops, float volume, float pan)
 {
@@ -16,7 +29,8 @@ MixerEngine::VoiceId MixerEngine::start(SoundPtr sound, double startMs, int loop
         return 0;
     }
     std::lock_guard lock(m_mutex);
-    const auto free = std::find_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.state == State::Free; });
+    const auto free =
+        std::find_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.state == State::Free; });
     if (free == m_voices.end()) {
         return 0;
     }
@@ -72,8 +86,14 @@ MixerEngine::Snapshot MixerEngine::snapshot(VoiceId id) const
         return {};
     }
     const bool playing = voice->state == State::Playing;
-    return Snapshot{framesToMs(voice->position), playing ? voice->leftPeak : 0.0f,
-                    playing ? voice->rightPeak : 0.0f, playing};
+    return Snapshot{framesToMs(voice->position), playing ? voice->leftPeak : 0.0f, playing ? voice->rightPeak : 0.0f,
+                    playing};
+}
+
+bool MixerEngine::isPlaying() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.state == State::Playing; });
 }
 
 void MixerEngine::setGlobalVolume(float volume)
@@ -165,6 +185,9 @@ MixerEngine::Voice* MixerEngine::find(VoiceId id)
     return nullptr;
 }
 
-const MixerEngine::Voice* MixerEngine::find(VoiceId id) const { return const_cast<MixerEngine*>(this)->find(id); }
+const MixerEngine::Voice* MixerEngine::find(VoiceId id) const
+{
+    return const_cast<MixerEngine*>(this)->find(id);
+}
 
 } // namespace pf

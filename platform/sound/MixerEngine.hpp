@@ -29,6 +29,10 @@ public:
         double positionMs = 0.0;
     };
 
+    // Volume limited to 0..1 and pan to -1..1; NaN gives silence and the centre.
+    static float clampVolume(double volume);
+    static float clampPan(double pan);
+
     // Plays the sound from startMs, loops times in a row (each from startMs). Volume 0..1, pan -1..1 (balance).
     // Returns 0 when every voice is busy.
     VoiceId start(SoundPtr sound, double startMs, int loops, float volume, float pan);
@@ -37,6 +41,8 @@ public:
     void setVolume(VoiceId id, float volume);
     void setPan(VoiceId id, float pan);
     Snapshot snapshot(VoiceId id) const;
+    // Some voice is playing (a device may skip mixing silence otherwise).
+    bool isPlaying() const;
     void setGlobalVolume(float volume);
     float globalVolume() const;
 

@@ -12,8 +12,7 @@ namespace pf {
 class Mp3Decoder {
 public:
     // A missing, unreadable or corrupt file, or a decode stopped through cancelled, gives an Error naming the file.
-    static Result<SoundPtr> decodeFile(const std::filesystem::path& path,
-                                       const std::atomic<bool>* cancelled = nullptr);
+    static Result<SoundPtr> decodeFile(const std::filesystem::path& path, const std::atomic<bool>* cancelled = nullptr);
 };
 
 } // namespace pf

@@ -24,10 +24,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(MixerEngine& engine, std::s
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::make_unique<SdlAudioDevice>(device, engine);
+    return std::make_unique<SdlAudioDevice>(device);
 }
 
-SdlAudioDevice::SdlAudioDevice(SDL_AudioDeviceID device, MixerEngine&)
+SdlAudioDevice::SdlAudioDevice(SDL_AudioDeviceID device)
     : m_device(device)
 {
     SDL_PauseAudioDevice(m_device, 0);

@@ -18,7 +18,7 @@ public:
 
     // None when SDL has no audio device to give; error then tells why.
     static std::unique_ptr<SdlAudioDevice> open(MixerEngine& engine, std::string& error);
-    SdlAudioDevice(SDL_AudioDeviceID device, MixerEngine& engine);
+    explicit SdlAudioDevice(SDL_AudioDeviceID device);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

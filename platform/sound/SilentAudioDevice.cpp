@@ -22,6 +22,9 @@ void SilentAudioDevice::catchUp()
         return;
     }
     m_mixedFrames = target;
+    if (!m_engine.isPlaying()) {
+        return;
+    }
     // The odd part first, so that the last block, which sets the peaks, is a whole one.
     auto first = static_cast<int>(pending % BlockFrames);
     if (first > 0) {

@@ -17,7 +17,8 @@ Sound::Sound(std::vector<float> stereo)
 
 std::shared_ptr<const Sound> Sound::fromSamples(std::span<const float> samples, int rate, int channels)
 {
-    if (!check(rate > 0 && (channels == 1 || channels == 2), "sound samples need a positive rate and 1 or 2 channels")) {
+    if (!check(rate > 0 && (channels == 1 || channels == 2),
+               "sound samples need a positive rate and 1 or 2 channels")) {
         return std::make_shared<const Sound>(std::vector<float>{});
     }
     const auto inFrames = static_cast<std::int64_t>(samples.size()) / channels;

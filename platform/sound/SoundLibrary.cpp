@@ -2,7 +2,10 @@
 
 namespace pf {
 
-void SoundLibrary::add(std::string name, SoundPtr sound) { m_sounds[std::move(name)] = std::move(sound); }
+void SoundLibrary::add(std::string name, SoundPtr sound)
+{
+    m_sounds[std::move(name)] = std::move(sound);
+}
 
 SoundPtr SoundLibrary::find(std::string_view name) const
 {

@@ -48,6 +48,12 @@ SoundLoadPtr SoundLoader::load(const std::string& address, SoundLoad::Done done)
     return job;
 }
 
+void SoundLoader::waitForLoads()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_current; });
+}
+
 void SoundLoader::run()
 {
     const std::weak_ptr<const void> owner = m_alive;
@@ -63,18 +69,18 @@ void SoundLoader::run()
             m_queue.pop_front();
             m_current = job;
         }
-        if (job->isCancelled()) {
-            continue;
+        if (!job->isCancelled()) {
+            auto outcome = Mp3Decoder::decodeFile(job->path(), job->cancelFlag());
+            if (!job->isCancelled()) {
+                m_runtime.post([job, outcome = std::move(outcome)]() mutable { job->finish(std::move(outcome)); },
+                               owner);
+            }
         }
-        auto outcome = Mp3Decoder::decodeFile(job->path(), job->cancelFlag());
         {
             std::lock_guard lock(m_mutex);
             m_current.reset();
         }
-        if (job->isCancelled()) {
-            continue;
-        }
-        m_runtime.post([job, outcome = std::move(outcome)]() mutable { job->finish(std::move(outcome)); }, owner);
+        m_idle.notify_all();
     }
 }
 

@@ -25,6 +25,9 @@ public:
     SoundLoader& operator=(const SoundLoader&) = delete;
 
     SoundLoadPtr load(const std::string& address, SoundLoad::Done done);
+    // Blocks until every queued decode has finished and posted its outcome, so that headless runs and tests see
+    // completions on a known turn.
+    void waitForLoads();
 
 private:
     void run();
@@ -34,6 +37,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<SoundLoadPtr> m_queue;
     SoundLoadPtr m_current;
     bool m_stopping = false;
