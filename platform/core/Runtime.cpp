@@ -32,8 +32,13 @@ Runtime::Runtime(std::unique_ptr<Clock> clock, Options options)
 Runtime::~Runtime()
 {
     flushReleases();
+    // Newest first; a service made while others are destroyed goes in a later round.
     while (!m_services.empty()) {
-        m_services.pop_back();
+        auto services = std::move(m_services);
+        m_services.clear();
+        while (!services.empty()) {
+            services.pop_back();
+        }
     }
     m_stage->removeChildren();
     flushReleases();
