@@ -7,14 +7,13 @@
 
 namespace pf {
 
-bool check(bool cond, std::string_view message, std::source_location where)
+bool check(bool cond, std::string_view message, SourcePlace where)
 {
     if (cond) {
         return true;
     }
     log(Level::Error, "check",
-        std::string(message) + " at " + where.file_name() + ":" + std::to_string(where.line()) + " in " +
-            where.function_name());
+        std::string(message) + " at " + where.file + ":" + std::to_string(where.line) + " in " + where.function);
 #ifdef PF_CHECKS_ABORT
     std::abort();
 #endif

@@ -1,0 +1,14 @@
+#include "framework/assets/AssetDescVoid.hpp"
+
+#include "framework/assets/AssetInstance.hpp"
+#include "platform/display/Sprite.hpp"
+
+AssetDescVoid::AssetDescVoid(std::shared_ptr<const AssetsSharedProperties> root)
+    : AssetDesc("asset_vide", std::move(root))
+{
+}
+
+std::shared_ptr<AssetInstance> AssetDescVoid::generateInstance()
+{
+    return std::make_shared<AssetInstance>(shared_from_this(), std::make_shared<pf::Sprite>(), nullptr, 0.0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/display/Sprite.hpp"
+
+#include <memory>
+
+class AssetDesc;
+
+// One instance of an asset: the main object as first child and the template above it. Given back to the pool
+// with free(), which neither detaches nor rewinds it.
+class AssetInstance : public pf::Sprite {
+public:
+    // A template alpha of 0 hides the template at full alpha.
+    AssetInstance(const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
+                  pf::DisplayObjectPtr templateObject, double templateAlpha);
+
+    // The main object, else the template.
+    pf::DisplayObjectPtr content() const { return export_ ? export_ : template_; }
+    // Null once the manager that made the asset is gone.
+    std::shared_ptr<AssetDesc> desc() const { return _desc.lock(); }
+    void free();
+
+    pf::DisplayObjectPtr export_;
+    pf::DisplayObjectPtr template_;
+
+private:
+    std::weak_ptr<AssetDesc> _desc;
+};

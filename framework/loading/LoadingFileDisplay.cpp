@@ -1,0 +1,68 @@
+#include "framework/loading/LoadingFileDisplay.hpp"
+
+#include "framework/loading/ApplicationDomainMgr.hpp"
+#include "framework/loading/RundelLoaderMgr.hpp"
+#include "platform/core/Runtime.hpp"
+#include "platform/loading/Loader.hpp"
+
+pf::DisplayObjectPtr LoadingFileDisplay::getLoadedContent(const std::optional<std::string>& className)
+{
+    RundelLoaderMgr& registry = RundelLoaderMgr::getInstance();
+    std::string key = className ? m_embedName + "_" + *className : m_embedName;
+    if (const RundelLoaderMgr::EmbedEntry* entry = registry.getEmbedContent(key); entry && entry->make) {
+        if (!className) {
+            if (!m_embeddedRoot) {
+                m_embeddedRoot = entry->make();
+            }
+            return m_embeddedRoot;
+        }
+        return entry->make();
+    }
+    if (!className) {
+        return m_transfer ? m_transfer->content() : nullptr;
+    }
+    const std::optional<std::string>& spaceId = file() ? file()->applicationDomainId : std::nullopt;
+    return ApplicationDomainMgr::getInstance().createObject(spaceId.value_or(""), *className);
+}
+
+void LoadingFileDisplay::free()
+{
+    m_embeddedRoot.reset();
+    LoadingFile::free();
+}
+
+void LoadingFileDisplay::startTransfer(const std::string& address)
+{
+    RundelLoaderMgr& registry = RundelLoaderMgr::getInstance();
+    m_embedName = MyFile::embedName(address);
+    if (registry.getEmbedContent(m_embedName)) {
+        onTransferComplete(0);
+        return;
+    }
+    if (pf::Loader::isWebAddress(address) && (!pf::Loader::isHttpAddress(address) || !file()->isIMG())) {
+        onTransferError("remote address refused: " + address);
+        return;
+    }
+    pf::Runtime* runtime = pf::Runtime::current();
+    if (!runtime) {
+        onTransferError("no runtime");
+        return;
+    }
+    m_transfer = pf::Loader::create(*runtime, registry.dataFolder());
+    std::weak_ptr<LoadingFile> weak = weak_from_this();
+    m_onComplete = m_transfer->addEventListener(pf::EventType::Complete, [this, weak](pf::Event&) {
+        if (auto self = weak.lock()) {
+            onTransferComplete(m_transfer->bytesLoaded());
+        }
+    });
+    m_onError = m_transfer->addEventListener(pf::EventType::IoError, [this, weak](pf::Event&) {
+        if (auto self = weak.lock()) {
+            onTransferError(m_transfer->errorText());
+        }
+    });
+    const std::optional<std::string>& spaceId = file()->applicationDomainId;
+    if (spaceId && !spaceId->empty()) {
+        ApplicationDomainMgr::getInstance().createDomain(*spaceId);
+    }
+    m_transfer->loadDisplay(address, spaceId.value_or(""));
+}
