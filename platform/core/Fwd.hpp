@@ -13,6 +13,7 @@ class Sprite;
 class Shape;
 class Stage;
 class Graphics;
+class TextField;
 class RenderContext;
 
 using ObjectPtr = std::shared_ptr<Object>;
@@ -21,5 +22,6 @@ using DisplayObjectContainerPtr = std::shared_ptr<DisplayObjectContainer>;
 using SpritePtr = std::shared_ptr<Sprite>;
 using ShapePtr = std::shared_ptr<Shape>;
 using StagePtr = std::shared_ptr<Stage>;
+using TextFieldPtr = std::shared_ptr<TextField>;
 
 } // namespace pf

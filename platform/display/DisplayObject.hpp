@@ -92,9 +92,9 @@ public:
     Rectangle getBounds(const DisplayObject* targetSpace) const;
     double width() const;
     double height() const;
-    // Rescales so that the bounds in the parent's space take that size.
-    void setWidth(double w);
-    void setHeight(double h);
+    // Rescales so that the bounds in the parent's space take that size (a text field resizes its box instead).
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
 
     // From this object's space to the stage and back, through every ancestor's transform.
     Matrix concatenatedMatrix() const;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/core/Result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// The input a headless run plays: one command a line, '#' starts a comment. The format is in docs/settings.md.
+class HeadlessScript {
+public:
+    enum class Kind { Press, Move, Release, Tap, Back, Menu, Tilt, Deactivate, Activate, WaitMs, WaitFrames, Shot };
+
+    struct Command {
+        Kind kind = Kind::Back;
+        // Pointer commands: the point, in stage pixels or (design) in design units. Tilt: x, y and z.
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+        bool design = false;
+        // Waits: milliseconds or frames.
+        std::int64_t amount = 0;
+        // Shot: the file name inside the shots folder, ending in ".png".
+        std::string name;
+        int line = 0;
+    };
+
+    static Result<HeadlessScript> parse(std::string_view text, std::string_view source = "script");
+    static Result<HeadlessScript> load(const std::filesystem::path& path);
+
+    const std::vector<Command>& commands() const { return m_commands; }
+
+private:
+    std::vector<Command> m_commands;
+};
+
+} // namespace pf

@@ -1,0 +1,331 @@
+#include "platform/frontend/sdl/SdlFrontEnd.hpp"
+
+#include "platform/core/Log.hpp"
+#include "platform/core/Runtime.hpp"
+#include "platform/core/VirtualClock.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/events/KeyEvent.hpp"
+#include "platform/frontend/Letterbox.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace pf {
+namespace {
+
+std::uint32_t keyCodeOf(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return Keys::Back;
+    case SDLK_F1:
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return Keys::Menu;
+    case SDLK_LEFT:
+        return Keys::Left;
+    case SDLK_UP:
+        return Keys::Up;
+    case SDLK_RIGHT:
+        return Keys::Right;
+    case SDLK_DOWN:
+        return Keys::Down;
+    default:
+        return static_cast<std::uint32_t>(key);
+    }
+}
+
+std::runtime_error sdlFailure(const std::string& what)
+{
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+} // namespace
+
+SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
+    : FrontEnd(runtime, options.os, options.limits)
+    , m_options(std::move(options))
+{
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw sdlFailure("cannot start SDL video");
+    }
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_options.window.width, m_options.window.height, SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m_window) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (!m_renderer) {
+            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!m_renderer) {
+        const auto failure = sdlFailure(m_window ? "cannot make a renderer" : "cannot open the window");
+        if (m_window) {
+            SDL_DestroyWindow(m_window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw failure;
+    }
+    PixelSize stageSize;
+    if (m_options.screen) {
+        stageSize = *m_options.screen;
+    } else if (SDL_GetRendererOutputSize(m_renderer, &stageSize.width, &stageSize.height) != 0) {
+        stageSize = m_options.window;
+    }
+    runtime.stage().setStageSize(stageSize.width, stageSize.height);
+    log(Level::Info, "frontend",
+        "window " + std::to_string(m_options.window.width) + "x" + std::to_string(m_options.window.height) +
+            ", stage " + std::to_string(stageSize.width) + "x" + std::to_string(stageSize.height));
+}
+
+SdlFrontEnd::~SdlFrontEnd()
+{
+    if (m_texture) {
+        SDL_DestroyTexture(m_texture);
+    }
+    SDL_DestroyRenderer(m_renderer);
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlFrontEnd::run()
+{
+    Runtime::Scope scope(runtime());
+    auto* virtualClock = dynamic_cast<VirtualClock*>(&runtime().clock());
+    startLimits();
+    while (!isStopped()) {
+        if (virtualClock) {
+            if (!runtime().hasPendingCompletions()) {
+                virtualClock->advanceTo(nextWake());
+            }
+            pollEvents();
+        } else {
+            const Duration remaining =
+                runtime().hasPendingCompletions() ? Duration::zero() : nextWake() - runtime().now();
+            const auto ms = std::clamp<std::int64_t>((remaining.count() + 999) / 1000, 0, 1000);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+                handleEvent(event);
+                pollEvents();
+            }
+        }
+        if (isStopped()) {
+            break;
+        }
+        if (runtime().turn()) {
+            present();
+        }
+        if (isLimitReached()) {
+            stop();
+        }
+    }
+    return 0;
+}
+
+void SdlFrontEnd::pollEvents()
+{
+    SDL_Event event;
+    while (!isStopped() && SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+}
+
+void SdlFrontEnd::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        exit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setInactive(Background, true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setInactive(Background, false);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID == SDL_GetWindowID(m_window)) {
+            handleWindowEvent(event.window);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) {
+            keyDown(keyCodeOf(event.key.keysym.sym));
+        }
+        break;
+    case SDL_KEYUP:
+        keyUp(keyCodeOf(event.key.keysym.sym));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            pointerPress(toStage(event.button.x, event.button.y), Pointer::Mouse);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID && m_pointer == Pointer::Mouse) {
+            pointerMove(toStage(event.motion.x, event.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+            m_pointer == Pointer::Mouse) {
+            pointerRelease(toStage(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const SDL_TouchFingerEvent& finger = event.tfinger;
+        if (finger.touchId == SDL_MOUSE_TOUCHID) {
+            break;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        const Point point = toStage(finger.x * width, finger.y * height);
+        if (event.type == SDL_FINGERDOWN) {
+            if (m_pointer == Pointer::None) {
+                m_finger = finger.fingerId;
+                pointerPress(point, Pointer::Finger);
+            }
+        } else if (m_pointer == Pointer::Finger && finger.fingerId == m_finger) {
+            if (event.type == SDL_FINGERMOTION) {
+                pointerMove(point);
+            } else {
+                pointerRelease(point);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    runtime().flushReleases();
+}
+
+void SdlFrontEnd::handleWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    // Shown and hidden are not used: SDL hides and shows the window while it makes the renderer.
+    case SDL_WINDOWEVENT_MINIMIZED:
+        setInactive(Minimised, true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        setInactive(Minimised, false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (m_options.focusLossDeactivates) {
+            setInactive(FocusLost, true);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setInactive(FocusLost, false);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        present();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlFrontEnd::setInactive(unsigned reason, bool inactive)
+{
+    const bool wasInactive = m_inactive != 0;
+    m_inactive = inactive ? m_inactive | reason : m_inactive & ~reason;
+    const bool isInactive = m_inactive != 0;
+    if (isInactive == wasInactive) {
+        return;
+    }
+    Stage& stage = runtime().stage();
+    if (isInactive) {
+        log(Level::Info, "frontend", "deactivate");
+        stage.deactivate();
+    } else {
+        log(Level::Info, "frontend", "activate");
+        stage.activate();
+    }
+}
+
+Point SdlFrontEnd::toStage(double windowX, double windowY) const
+{
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    if (SDL_GetRendererOutputSize(m_renderer, &drawableWidth, &drawableHeight) != 0 || windowWidth <= 0 ||
+        windowHeight <= 0) {
+        drawableWidth = windowWidth;
+        drawableHeight = windowHeight;
+    }
+    const double pixelsX = windowWidth > 0 ? windowX * drawableWidth / windowWidth : windowX;
+    const double pixelsY = windowHeight > 0 ? windowY * drawableHeight / windowHeight : windowY;
+    const Stage& stage = runtime().stage();
+    const Letterbox fit(stage.stageWidth(), stage.stageHeight(), drawableWidth, drawableHeight);
+    return fit.toContent({pixelsX, pixelsY});
+}
+
+Point SdlFrontEnd::clampToStage(Point stagePoint) const
+{
+    const Stage& stage = runtime().stage();
+    return {std::clamp(stagePoint.x, 0.0, static_cast<double>(stage.stageWidth())),
+            std::clamp(stagePoint.y, 0.0, static_cast<double>(stage.stageHeight()))};
+}
+
+void SdlFrontEnd::pointerPress(Point stagePoint, Pointer source)
+{
+    Stage& stage = runtime().stage();
+    if (m_pointer != Pointer::None || stagePoint.x < 0 || stagePoint.y < 0 || stagePoint.x >= stage.stageWidth() ||
+        stagePoint.y >= stage.stageHeight()) {
+        return;
+    }
+    m_pointer = source;
+    stage.pointer().press(stagePoint);
+}
+
+void SdlFrontEnd::pointerMove(Point stagePoint)
+{
+    runtime().stage().pointer().move(clampToStage(stagePoint));
+}
+
+void SdlFrontEnd::pointerRelease(Point stagePoint)
+{
+    m_pointer = Pointer::None;
+    runtime().stage().pointer().release(clampToStage(stagePoint));
+}
+
+void SdlFrontEnd::present()
+{
+    Stage& stage = runtime().stage();
+    m_surface.render(stage);
+    const PixelSize size{m_surface.width(), m_surface.height()};
+    if (!m_texture || size != m_textureSize) {
+        if (m_texture) {
+            SDL_DestroyTexture(m_texture);
+        }
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                      size.height);
+        m_textureSize = size;
+        if (!m_texture) {
+            log(Level::Error, "frontend", std::string("cannot make the stage texture: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_UpdateTexture(m_texture, nullptr, m_surface.pixels(), m_surface.stride());
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetRendererOutputSize(m_renderer, &drawableWidth, &drawableHeight);
+    const Rectangle rect = Letterbox(size.width, size.height, drawableWidth, drawableHeight).contentRect();
+    const SDL_Rect target{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+                          static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    SDL_RenderPresent(m_renderer);
+}
+
+} // namespace pf

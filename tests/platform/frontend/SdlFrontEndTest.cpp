@@ -1,0 +1,255 @@
+#include "platform/frontend/sdl/SdlFrontEnd.hpp"
+
+#include "platform/display/Stage.hpp"
+#include "platform/events/KeyEvent.hpp"
+#include "platform/events/PointerEvent.hpp"
+#include "tests/support/TestRuntime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace pf {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// The SDL window on the dummy video driver (no display needed) over a runtime on a virtual clock.
+class SdlFrontEndTest : public ::testing::Test {
+protected:
+    SdlFrontEndTest() { ::setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    std::unique_ptr<SdlFrontEnd> open(SdlFrontEnd::Options options)
+    {
+        return std::make_unique<SdlFrontEnd>(t.runtime(), std::move(options));
+    }
+
+    void recordPointer()
+    {
+        for (EventType type : {EventType::PointerDown, EventType::PointerMove, EventType::PointerUp}) {
+            connections.push_back(t.stage().addEventListener(type, [this](Event& event) {
+                auto& pointer = static_cast<PointerEvent&>(event);
+                entries.push_back(event.typeName() + " " + std::to_string(static_cast<int>(pointer.stageX())) + "," +
+                                  std::to_string(static_cast<int>(pointer.stageY())));
+            }));
+        }
+    }
+
+    void recordApplication()
+    {
+        connections.push_back(t.stage().application().addEventListener(
+            EventType::Deactivate, [this](Event&) { entries.push_back("deactivate"); }));
+        connections.push_back(t.stage().application().addEventListener(
+            EventType::Activate, [this](Event&) { entries.push_back("activate"); }));
+        connections.push_back(t.stage().application().addEventListener(EventType::KeyDown, [this](Event& event) {
+            entries.push_back("key " + std::to_string(static_cast<KeyEvent&>(event).keyCode()));
+        }));
+    }
+
+    test::TestRuntime t;
+    Entries entries;
+    std::vector<Connection> connections;
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.which = which;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.which = which;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = touch;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+SDL_Event windowEvent(const SdlFrontEnd& frontEnd, SDL_WindowEventID id)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(frontEnd.window());
+    event.window.event = id;
+    return event;
+}
+
+SDL_Event simple(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    event.key.repeat = repeat;
+    return event;
+}
+
+TEST_F(SdlFrontEndTest, StartsRunsAFewFramesAndStops)
+{
+    auto frontEnd = open({.limits = {.frames = 3}, .window = {200, 100}});
+    EXPECT_EQ(t.stage().stageWidth(), 200);
+    EXPECT_EQ(t.stage().stageHeight(), 100);
+    EXPECT_EQ(frontEnd->run(), 0);
+    EXPECT_EQ(t.runtime().frameCount(), 3u);
+    EXPECT_EQ(t.runtime().timerMs(), 66);
+}
+
+TEST_F(SdlFrontEndTest, TheSimulatedScreenIsTheStageSize)
+{
+    auto frontEnd =
+        open({.limits = {.time = fromMilliseconds(100)}, .window = {300, 200}, .screen = PixelSize{2048, 1536}});
+    EXPECT_EQ(t.stage().stageWidth(), 2048);
+    EXPECT_EQ(t.stage().stageHeight(), 1536);
+    frontEnd->run();
+    EXPECT_EQ(t.runtime().timerMs(), 100);
+}
+
+TEST_F(SdlFrontEndTest, QuitGoesThroughTheExitPath)
+{
+    {
+        auto frontEnd = open({.window = {100, 100}});
+        int exits = 0;
+        frontEnd->setExitHandler([&] {
+            ++exits;
+            frontEnd->stop();
+        });
+        SDL_Event quit = simple(SDL_QUIT);
+        SDL_PushEvent(&quit);
+        frontEnd->run();
+        EXPECT_EQ(exits, 1);
+    }
+    // Without a handler the loop stops.
+    auto frontEnd = open({.window = {100, 100}});
+    SDL_Event quit = simple(SDL_QUIT);
+    SDL_PushEvent(&quit);
+    frontEnd->run();
+    EXPECT_TRUE(frontEnd->isStopped());
+}
+
+TEST_F(SdlFrontEndTest, PointerMapsThroughTheLetterboxAndIgnoresDuplicates)
+{
+    // A 100x100 stage in a 200x100 window: 50-pixel bands left and right.
+    auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
+    recordPointer();
+    const std::string down = toString(EventType::PointerDown);
+    const std::string move = toString(EventType::PointerMove);
+    const std::string up = toString(EventType::PointerUp);
+    struct Step {
+        SDL_Event event;
+        Entries expected;
+    };
+    const Step steps[] = {
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 20, 10), {}},                                     // in the band
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_RIGHT), {}},                   // not the primary button
+        {mouseMotion(70, 20), {}},                                                          // no hover
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), {}}, // synthetic
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10), {down + " 10,10"}},
+        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), {}}, // the mouse holds the touch
+        {mouseMotion(190, 50), {move + " 100,50"}},  // clamped to the stage
+        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {up + " 50,40"}},
+        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), {}}, // synthetic
+        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), {down + " 50,25"}},
+        {finger(SDL_FINGERDOWN, 8, 0.3f, 0.3f), {}}, // second finger
+        {finger(SDL_FINGERMOTION, 8, 0.4f, 0.4f), {}},
+        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {}}, // not the mouse's touch
+        {finger(SDL_FINGERMOTION, 7, 0.6f, 0.5f), {move + " 70,50"}},
+        {finger(SDL_FINGERUP, 8, 0.6f, 0.5f), {}},
+        {finger(SDL_FINGERUP, 7, 0.6f, 0.5f), {up + " 70,50"}},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(index++);
+        entries.clear();
+        frontEnd->handleEvent(step.event);
+        EXPECT_EQ(entries, step.expected);
+    }
+}
+
+TEST_F(SdlFrontEndTest, MinimiseAndFocusDeactivateOnceAndActivateWhenAllAreBack)
+{
+    struct Case {
+        const char* name;
+        bool focusSetting;
+        std::vector<SDL_WindowEventID> window;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"minimise and restore",
+         false,
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         {"deactivate", "activate"}},
+        {"focus ignored by default", false, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+        {"focus behind the setting",
+         true,
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"deactivate", "activate"}},
+        {"focus lost then minimised: one deactivation, back when both return",
+         true,
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"deactivate", "activate"}},
+        {"shown and hidden change nothing", false, {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries.clear();
+        connections.clear();
+        auto frontEnd = open({.window = {100, 100}, .focusLossDeactivates = c.focusSetting});
+        recordApplication();
+        for (SDL_WindowEventID id : c.window) {
+            frontEnd->handleEvent(windowEvent(*frontEnd, id));
+        }
+        EXPECT_EQ(entries, c.expected);
+        EXPECT_TRUE(t.stage().isActive());
+    }
+    entries.clear();
+    auto frontEnd = open({.window = {100, 100}});
+    frontEnd->handleEvent(simple(SDL_APP_WILLENTERBACKGROUND));
+    frontEnd->handleEvent(windowEvent(*frontEnd, SDL_WINDOWEVENT_MINIMIZED));
+    frontEnd->handleEvent(simple(SDL_APP_DIDENTERFOREGROUND));
+    EXPECT_EQ(entries, (Entries{"deactivate"}));
+    frontEnd->handleEvent(windowEvent(*frontEnd, SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(entries, (Entries{"deactivate", "activate"}));
+}
+
+TEST_F(SdlFrontEndTest, KeysMapToBackAndMenu)
+{
+    auto frontEnd = open({.window = {100, 100}});
+    recordApplication();
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_F1, SDLK_MENU, SDLK_APPLICATION, SDLK_LEFT, SDLK_a}) {
+        frontEnd->handleEvent(key(SDL_KEYDOWN, code));
+        frontEnd->handleEvent(key(SDL_KEYDOWN, code, 1));
+        frontEnd->handleEvent(key(SDL_KEYUP, code));
+    }
+    auto codeOf = [](std::uint32_t code) { return "key " + std::to_string(code); };
+    EXPECT_EQ(entries, (Entries{codeOf(Keys::Back), codeOf(Keys::Back), codeOf(Keys::Menu), codeOf(Keys::Menu),
+                                codeOf(Keys::Menu), codeOf(Keys::Left), codeOf(SDLK_a)}));
+    EXPECT_TRUE(t.logContains("back key not prevented: no default action"));
+}
+
+} // namespace
+} // namespace pf
