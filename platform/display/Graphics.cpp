@@ -42,7 +42,8 @@ void forEachSegment(const GraphicsPath& path, bool closeSubpaths, Emit emit)
             for (int i = 1; i <= CurveSegments; ++i) {
                 const double t = static_cast<double>(i) / CurveSegments;
                 const double u = 1.0 - t;
-                const Point p{u * u * pen.x + 2 * u * t * c.x + t * t * e.x, u * u * pen.y + 2 * u * t * c.y + t * t * e.y};
+                const Point p{u * u * pen.x + 2 * u * t * c.x + t * t * e.x,
+                              u * u * pen.y + 2 * u * t * c.y + t * t * e.y};
                 emit(previous, p);
                 previous = p;
             }
@@ -62,7 +63,8 @@ void forEachSegment(const GraphicsPath& path, bool closeSubpaths, Emit emit)
                 const double w1 = 3 * u * u * t;
                 const double w2 = 3 * u * t * t;
                 const double w3 = t * t * t;
-                const Point p{w0 * pen.x + w1 * c1.x + w2 * c2.x + w3 * e.x, w0 * pen.y + w1 * c1.y + w2 * c2.y + w3 * e.y};
+                const Point p{w0 * pen.x + w1 * c1.x + w2 * c2.x + w3 * e.x,
+                              w0 * pen.y + w1 * c1.y + w2 * c2.y + w3 * e.y};
                 emit(previous, p);
                 previous = p;
             }
@@ -92,6 +94,7 @@ void Graphics::clear()
     m_paths.clear();
     m_fill = {};
     m_line = {};
+    m_rule = FillRule::EvenOdd;
     m_pen = {};
     m_subpathStart = {};
 }
@@ -99,8 +102,9 @@ void Graphics::clear()
 void Graphics::startPath(const FillStyle& fill)
 {
     m_fill = fill;
+    m_fill.rule = m_rule;
     GraphicsPath path;
-    path.fill = fill;
+    path.fill = m_fill;
     path.line = m_line;
     m_paths.push_back(std::move(path));
 }
@@ -129,11 +133,24 @@ void Graphics::endFill()
     }
 }
 
-void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha)
+void Graphics::setFillRule(FillRule rule)
+{
+    m_rule = rule;
+    m_fill.rule = rule;
+    if (!m_paths.empty()) {
+        m_paths.back().fill.rule = rule;
+    }
+}
+
+void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha, CapsStyle caps, JointStyle joints,
+                         double miterLimit)
 {
     m_line.thickness = std::isfinite(thickness) ? thickness : 0.0;
     m_line.color = rgb & 0xFFFFFF;
     m_line.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    m_line.caps = caps;
+    m_line.joints = joints;
+    m_line.miterLimit = std::isfinite(miterLimit) && miterLimit >= 1.0 ? miterLimit : 3.0;
     if (!m_paths.empty() && m_paths.back().commands.empty()) {
         m_paths.back().line = m_line;
         return;
@@ -222,7 +239,10 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double elli
     cubicCurveTo(x, y + ry - ky, x + rx - kx, y, x + rx, y);
 }
 
-void Graphics::drawCircle(double x, double y, double radius) { drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius); }
+void Graphics::drawCircle(double x, double y, double radius)
+{
+    drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius);
+}
 
 void Graphics::drawEllipse(double x, double y, double w, double h)
 {
@@ -286,12 +306,15 @@ bool Graphics::hitTest(Point p) const
 {
     for (const GraphicsPath& path : m_paths) {
         if (path.fill.kind != FillStyle::Kind::None) {
-            bool inside = false;
+            int winding = 0;
+            int crossings = 0;
             forEachSegment(path, true, [&](Point a, Point b) {
                 if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-                    inside = !inside;
+                    ++crossings;
+                    winding += b.y > a.y ? 1 : -1;
                 }
             });
+            const bool inside = path.fill.rule == FillRule::EvenOdd ? (crossings % 2) != 0 : winding != 0;
             if (inside) {
                 return true;
             }

@@ -12,6 +12,9 @@ namespace pf {
 
 enum class GradientType { Linear, Radial };
 enum class SpreadMethod { Pad, Reflect, Repeat };
+enum class FillRule { EvenOdd, NonZero };
+enum class CapsStyle { None, Round, Square };
+enum class JointStyle { Round, Bevel, Miter };
 
 // A gradient in the unit box (-819.2..819.2 in both axes) mapped by matrix, as vector art tools export it.
 struct GradientStyle {
@@ -32,6 +35,7 @@ struct FillStyle {
     std::uint32_t color = 0;
     double alpha = 1.0;
     GradientStyle gradient;
+    FillRule rule = FillRule::EvenOdd;
 };
 
 struct LineStyle {
@@ -39,6 +43,9 @@ struct LineStyle {
     double thickness = 0.0;
     std::uint32_t color = 0;
     double alpha = 1.0;
+    CapsStyle caps = CapsStyle::Round;
+    JointStyle joints = JointStyle::Round;
+    double miterLimit = 3.0;
     bool hasStroke() const { return thickness > 0.0; }
 };
 
@@ -56,14 +63,18 @@ struct GraphicsPath {
     std::vector<PathCommand> commands;
 };
 
-// Vector drawing commands of a Shape or Sprite, in local coordinates. Fills use the even-odd rule.
+// Vector drawing commands of a Shape or Sprite, in local coordinates. Fills use the even-odd rule unless
+// setFillRule() says otherwise.
 class Graphics {
 public:
     void clear();
     void beginFill(std::uint32_t rgb, double alpha = 1.0);
     void beginGradientFill(const GradientStyle& gradient);
     void endFill();
-    void lineStyle(double thickness, std::uint32_t rgb = 0, double alpha = 1.0);
+    void lineStyle(double thickness, std::uint32_t rgb = 0, double alpha = 1.0, CapsStyle caps = CapsStyle::Round,
+                   JointStyle joints = JointStyle::Round, double miterLimit = 3.0);
+    // The winding rule of the fills begun from now on, the current one included.
+    void setFillRule(FillRule rule);
     void moveTo(double x, double y);
     void lineTo(double x, double y);
     // Quadratic Bézier.
@@ -90,6 +101,7 @@ private:
     std::vector<GraphicsPath> m_paths;
     FillStyle m_fill;
     LineStyle m_line;
+    FillRule m_rule = FillRule::EvenOdd;
     Point m_pen;
     Point m_subpathStart;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Result.hpp"
+#include "platform/graphics/BitmapData.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// Caps on what a decode accepts, checked on the header before any pixel is decoded.
+struct ImageLimits {
+    std::size_t maxBytes = 64u << 20;
+    int maxSide = BitmapData::MaxSide;
+    std::size_t maxPixels = std::size_t(4096) * 4096;
+};
+
+// Whether a path or URL names an image by its extension: png, jpg, jpeg or gif in any case, before any "?".
+bool isImagePath(std::string_view path);
+
+// Decodes a PNG, JPEG or GIF (its first frame), recognised by its content, into a premultiplied transparent
+// BitmapData. Anything else, a truncated file or one past the limits is an error naming `source`.
+Result<BitmapDataPtr> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source = "image",
+                                  const ImageLimits& limits = {});
+Result<BitmapDataPtr> decodeImageFile(const std::string& path, const ImageLimits& limits = {});
+
+} // namespace pf

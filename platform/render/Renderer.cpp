@@ -1,0 +1,501 @@
+#include "platform/render/Renderer.hpp"
+
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/graphics/detail/Pixels.hpp"
+#include "platform/render/FilterRenderer.hpp"
+#include "platform/render/RenderContext.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+namespace {
+
+// Offscreen surfaces never exceed this many pixels a side.
+constexpr double MaxSurfaceSide = 8192.0;
+// Device pixels a flattened curve may stray from the true one (cairo's default 0.1 costs twice the time).
+constexpr double CurveTolerance = 0.3;
+
+cairo_matrix_t toCairo(const Matrix& m)
+{
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return out;
+}
+
+void setMatrix(cairo_t* cr, const Matrix& m)
+{
+    const cairo_matrix_t cm = toCairo(m);
+    cairo_set_matrix(cr, &cm);
+}
+
+cairo_antialias_t antialiasFor(RenderQuality quality)
+{
+    return RenderContext(nullptr, quality, {}).antialias();
+}
+
+Rectangle inflate(const Rectangle& r, double left, double top, double right, double bottom)
+{
+    return {r.x - left, r.y - top, r.width + left + right, r.height + top + bottom};
+}
+
+// The integer pixel rectangle holding r.
+Rectangle roundOut(const Rectangle& r)
+{
+    const double x0 = std::floor(r.x);
+    const double y0 = std::floor(r.y);
+    return {x0, y0, std::ceil(r.right()) - x0, std::ceil(r.bottom()) - y0};
+}
+
+// The current clip in device space (a huge rectangle when unbounded).
+Rectangle deviceClip(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+void clipToDevice(cairo_t* cr, const Rectangle& r)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_restore(cr);
+    cairo_clip(cr);
+}
+
+// Applies the colour transform to every pixel with some alpha (straight colours, then premultiplied back).
+void transformPixels(cairo_surface_t* surface, const ColorTransform& ct)
+{
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        return;
+    }
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != 0) {
+                row[x] = detail::premultiply(ct.apply(detail::unpremultiply(row[x])));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+void addPath(cairo_t* cr, const GraphicsPath& path)
+{
+    cairo_new_path(cr);
+    Point pen{};
+    for (const PathCommand& command : path.commands) {
+        const Point* p = command.points;
+        switch (command.kind) {
+        case PathCommand::Kind::MoveTo:
+            cairo_move_to(cr, p[0].x, p[0].y);
+            pen = p[0];
+            break;
+        case PathCommand::Kind::LineTo:
+            cairo_line_to(cr, p[0].x, p[0].y);
+            pen = p[0];
+            break;
+        case PathCommand::Kind::CurveTo: {
+            const Point c1{pen.x + 2.0 / 3.0 * (p[0].x - pen.x), pen.y + 2.0 / 3.0 * (p[0].y - pen.y)};
+            const Point c2{p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y)};
+            cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p[1].x, p[1].y);
+            pen = p[1];
+            break;
+        }
+        case PathCommand::Kind::CubicTo:
+            cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            pen = p[2];
+            break;
+        }
+    }
+}
+
+// Gradient boxes span -819.2..819.2 before their matrix.
+constexpr double GradientHalf = 819.2;
+
+cairo_pattern_t* gradientPattern(const GradientStyle& g, const ColorTransform& ct, bool opaque)
+{
+    if (!g.matrix.isInvertible()) {
+        return nullptr;
+    }
+    cairo_pattern_t* pattern = nullptr;
+    if (g.type == GradientType::Linear) {
+        pattern = cairo_pattern_create_linear(-GradientHalf, 0, GradientHalf, 0);
+    } else {
+        const double focal = std::clamp(std::isfinite(g.focalPointRatio) ? g.focalPointRatio : 0.0, -1.0, 1.0);
+        pattern = cairo_pattern_create_radial(focal * GradientHalf, 0, 0, 0, 0, GradientHalf);
+    }
+    const std::size_t count = std::min({g.colors.size(), g.alphas.size(), g.ratios.size()});
+    RenderContext colours(nullptr, RenderQuality::High, ct);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double ratio = std::isfinite(g.ratios[i]) ? std::clamp(g.ratios[i] / 255.0, 0.0, 1.0) : 0.0;
+        const double alpha = opaque ? 1.0 : (std::isfinite(g.alphas[i]) ? std::clamp(g.alphas[i], 0.0, 1.0) : 1.0);
+        const auto [r, gr, b, a] = colours.transformColor(g.colors[i], alpha);
+        cairo_pattern_add_color_stop_rgba(pattern, ratio, r, gr, b, opaque ? 1.0 : a);
+    }
+    switch (g.spread) {
+    case SpreadMethod::Pad:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        break;
+    case SpreadMethod::Reflect:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REFLECT);
+        break;
+    case SpreadMethod::Repeat:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        break;
+    }
+    const cairo_matrix_t inverse = toCairo(g.matrix.inverted());
+    cairo_pattern_set_matrix(pattern, &inverse);
+    return pattern;
+}
+
+cairo_line_cap_t capOf(CapsStyle caps)
+{
+    switch (caps) {
+    case CapsStyle::None:
+        return CAIRO_LINE_CAP_BUTT;
+    case CapsStyle::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case CapsStyle::Round:
+        break;
+    }
+    return CAIRO_LINE_CAP_ROUND;
+}
+
+cairo_line_join_t joinOf(JointStyle joints)
+{
+    switch (joints) {
+    case JointStyle::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case JointStyle::Miter:
+        return CAIRO_LINE_JOIN_MITER;
+    case JointStyle::Round:
+        break;
+    }
+    return CAIRO_LINE_JOIN_ROUND;
+}
+
+const DisplayObjectContainer* asContainer(const DisplayObject& object)
+{
+    return dynamic_cast<const DisplayObjectContainer*>(&object);
+}
+
+template <typename Visit>
+void forEachChild(const DisplayObject& object, Visit visit)
+{
+    const DisplayObjectContainer* container = asContainer(object);
+    if (container == nullptr) {
+        return;
+    }
+    const auto& children = container->children();
+    const std::size_t count =
+        std::min(children.size(), static_cast<std::size_t>(std::max(container->numChildren(), 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (children[i] != nullptr) {
+            visit(*children[i]);
+        }
+    }
+}
+
+} // namespace
+
+void Renderer::render(const DisplayObject& root, cairo_t* target, const Matrix& base, RenderQuality quality,
+                      const ColorTransform& colorTransform)
+{
+    m_quality = quality;
+    cairo_save(target);
+    cairo_matrix_t current;
+    cairo_get_matrix(target, &current);
+    const Matrix targetMatrix{current.xx, current.yx, current.xy, current.yy, current.x0, current.y0};
+    cairo_set_antialias(target, antialiasFor(quality));
+    cairo_set_tolerance(target, CurveTolerance);
+    drawNode(root, target, base.concat(targetMatrix), colorTransform, true);
+    cairo_restore(target);
+}
+
+void Renderer::renderStage(Stage& stage, cairo_surface_t* surface, std::uint32_t background)
+{
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                         (background & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    render(stage, cr, Matrix{}, stage.quality());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& parentToDevice,
+                        const ColorTransform& parentCt, bool isRoot)
+{
+    if (!isRoot && (!object.visible() || object.isMask() || !(object.alpha() > 0.0))) {
+        return;
+    }
+    const Matrix toDevice = isRoot ? parentToDevice : object.matrix().concat(parentToDevice);
+    if (!toDevice.isInvertible()) {
+        return;
+    }
+    const ColorTransform ct = isRoot ? parentCt : object.colorTransform().concat(parentCt);
+    const double alpha = isRoot ? 1.0 : std::min(object.alpha(), 1.0);
+    const DisplayObject* mask = isRoot ? nullptr : object.mask().get();
+    const bool filtered = !object.filterList().empty();
+    if (!filtered && mask == nullptr && alpha >= 1.0) {
+        drawBody(object, cr, toDevice, ct);
+        return;
+    }
+
+    cairo_save(cr);
+    cairo_pattern_t* content = nullptr;
+    if (filtered) {
+        int x = 0;
+        int y = 0;
+        cairo_surface_t* surface = renderFiltered(object, cr, toDevice, ct, x, y);
+        if (surface != nullptr) {
+            content = cairo_pattern_create_for_surface(surface);
+            cairo_matrix_t shift;
+            cairo_matrix_init_translate(&shift, -x, -y);
+            cairo_pattern_set_matrix(content, &shift);
+            cairo_surface_destroy(surface);
+        }
+    } else if (const auto extent = drawnExtent(object, toDevice, false)) {
+        clipToDevice(cr, roundOut(inflate(*extent, 1, 1, 1, 1)));
+        cairo_push_group(cr);
+        drawBody(object, cr, toDevice, ct);
+        content = cairo_pop_group(cr);
+    }
+    if (content == nullptr) {
+        cairo_restore(cr);
+        return;
+    }
+
+    cairo_identity_matrix(cr);
+    if (mask != nullptr) {
+        const Matrix objectToStage = object.concatenatedMatrix();
+        const Matrix maskToDevice = mask->concatenatedMatrix().concat(objectToStage.inverted()).concat(toDevice);
+        cairo_pattern_t* coverage = renderMask(*mask, cr, maskToDevice);
+        if (alpha < 1.0) {
+            cairo_push_group(cr);
+        }
+        cairo_set_source(cr, content);
+        cairo_mask(cr, coverage);
+        cairo_pattern_destroy(coverage);
+        if (alpha < 1.0) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+    } else {
+        cairo_set_source(cr, content);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_pattern_destroy(content);
+    cairo_restore(cr);
+}
+
+void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
+{
+    if (const Graphics* graphics = object.vectorGraphics()) {
+        drawGraphics(*graphics, cr, toDevice, ct, false);
+    }
+    drawContent(object, cr, toDevice, ct);
+    forEachChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
+}
+
+void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
+{
+    cairo_save(cr);
+    if (ct.isIdentity() || object.vectorGraphics() != nullptr) {
+        setMatrix(cr, toDevice);
+        RenderContext context(cr, m_quality, ct);
+        object.drawContent(context);
+        cairo_restore(cr);
+        return;
+    }
+    const auto bounds = object.contentBounds();
+    if (!bounds) {
+        cairo_restore(cr);
+        return;
+    }
+    clipToDevice(cr, roundOut(inflate(toDevice.transformRect(*bounds), 1, 1, 1, 1)));
+    cairo_push_group(cr);
+    setMatrix(cr, toDevice);
+    RenderContext context(cr, m_quality, {});
+    object.drawContent(context);
+    transformPixels(cairo_get_group_target(cr), ct);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
+                            bool asMask)
+{
+    cairo_save(cr);
+    setMatrix(cr, toDevice);
+    RenderContext context(cr, m_quality, ct);
+    for (const GraphicsPath& path : graphics.paths()) {
+        if (path.commands.empty()) {
+            continue;
+        }
+        const bool filled = path.fill.kind != FillStyle::Kind::None;
+        const bool stroked = !asMask && path.line.hasStroke();
+        if (!filled && !stroked) {
+            continue;
+        }
+        addPath(cr, path);
+        if (filled) {
+            cairo_set_fill_rule(cr, path.fill.rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                        : CAIRO_FILL_RULE_WINDING);
+            cairo_pattern_t* pattern = nullptr;
+            if (path.fill.kind == FillStyle::Kind::Gradient) {
+                pattern = gradientPattern(path.fill.gradient, ct, asMask);
+            }
+            if (pattern != nullptr) {
+                cairo_set_source(cr, pattern);
+                cairo_pattern_destroy(pattern);
+                cairo_fill_preserve(cr);
+            } else if (path.fill.kind == FillStyle::Kind::Solid) {
+                if (asMask) {
+                    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+                } else {
+                    context.setSourceColor(path.fill.color, path.fill.alpha);
+                }
+                cairo_fill_preserve(cr);
+            }
+        }
+        if (stroked) {
+            cairo_set_line_width(cr, path.line.thickness);
+            cairo_set_line_cap(cr, capOf(path.line.caps));
+            cairo_set_line_join(cr, joinOf(path.line.joints));
+            cairo_set_miter_limit(cr, path.line.miterLimit);
+            context.setSourceColor(path.line.color, path.line.alpha);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_new_path(cr);
+    }
+    cairo_restore(cr);
+}
+
+cairo_pattern_t* Renderer::renderMask(const DisplayObject& mask, cairo_t* cr, const Matrix& toDevice)
+{
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    if (toDevice.isInvertible()) {
+        drawMaskNode(mask, cr, toDevice, true);
+    }
+    return cairo_pop_group(cr);
+}
+
+void Renderer::drawMaskNode(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, bool isRoot)
+{
+    if (!isRoot && !object.visible()) {
+        return;
+    }
+    if (const Graphics* graphics = object.vectorGraphics()) {
+        drawGraphics(*graphics, cr, toDevice, {}, true);
+    } else {
+        cairo_save(cr);
+        setMatrix(cr, toDevice);
+        RenderContext context(cr, m_quality, {});
+        object.drawContent(context);
+        cairo_restore(cr);
+    }
+    forEachChild(object,
+                 [&](const DisplayObject& child) { drawMaskNode(child, cr, child.matrix().concat(toDevice), false); });
+}
+
+cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice,
+                                          const ColorTransform& ct, int& x, int& y)
+{
+    const auto extent = drawnExtent(object, toDevice, false);
+    if (!extent) {
+        return nullptr;
+    }
+    const FilterRenderer filters(m_quality);
+    FilterInsets total;
+    for (const BitmapFilterPtr& filter : object.filterList()) {
+        if (filter != nullptr) {
+            const FilterInsets in = filters.insets(*filter);
+            total.left += in.left;
+            total.top += in.top;
+            total.right += in.right;
+            total.bottom += in.bottom;
+        }
+    }
+    Rectangle region = roundOut(inflate(*extent, total.left + 1, total.top + 1, total.right + 1, total.bottom + 1));
+    const Rectangle reach = inflate(deviceClip(cr), total.right, total.bottom, total.left, total.top);
+    region = region.intersection(roundOut(reach));
+    region.width = std::min(region.width, MaxSurfaceSide);
+    region.height = std::min(region.height, MaxSurfaceSide);
+    if (region.isEmpty()) {
+        return nullptr;
+    }
+    x = static_cast<int>(region.x);
+    y = static_cast<int>(region.y);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(region.width),
+                                                          static_cast<int>(region.height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* offscreen = cairo_create(surface);
+    cairo_set_antialias(offscreen, antialiasFor(m_quality));
+    cairo_set_tolerance(offscreen, CurveTolerance);
+    drawBody(object, offscreen, toDevice.concat(Matrix::translation(-x, -y)), ct);
+    cairo_destroy(offscreen);
+    for (const BitmapFilterPtr& filter : object.filterList()) {
+        if (filter != nullptr) {
+            filters.apply(*filter, surface);
+        }
+    }
+    return surface;
+}
+
+std::optional<Rectangle> Renderer::drawnExtent(const DisplayObject& object, const Matrix& toDevice,
+                                               bool ownFilters) const
+{
+    std::optional<Rectangle> extent;
+    auto add = [&](const Rectangle& r) { extent = extent ? extent->united(r) : r; };
+    if (const auto content = object.contentBounds()) {
+        add(inflate(toDevice.transformRect(*content), 1, 1, 1, 1));
+    }
+    forEachChild(object, [&](const DisplayObject& child) {
+        if (!child.visible() || child.isMask()) {
+            return;
+        }
+        if (const auto inner = drawnExtent(child, child.matrix().concat(toDevice), true)) {
+            add(*inner);
+        }
+    });
+    if (extent && ownFilters) {
+        const FilterRenderer filters(m_quality);
+        for (const BitmapFilterPtr& filter : object.filterList()) {
+            if (filter != nullptr) {
+                const FilterInsets in = filters.insets(*filter);
+                extent = inflate(*extent, in.left, in.top, in.right, in.bottom);
+            }
+        }
+    }
+    return extent;
+}
+
+bool writePng(cairo_surface_t* surface, const std::string& path)
+{
+    return surface != nullptr && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace pf
