@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A record of text keys and text values with a one-line text form: entries "key" STO "value" joined by SEP,
+// nothing escaped, in no fixed order. A text holding a key twice keeps the later entry.
+class SavedDatas {
+public:
+    // Empty when text is empty.
+    explicit SavedDatas(std::string_view text = {}, std::string sep = "#", std::string sto = "=");
+
+    void setKeyValue(const std::string& key, std::string value);
+    // None when the key is missing or was read without a value.
+    std::optional<std::string> getKeyValue(std::string_view key) const;
+    std::string getDatas() const;
+    // Replaces every entry by those of text. Each piece between two SEPs is split at its first STO; empty pieces are
+    // skipped, and a piece without STO is a key without value, written back as the bare key.
+    void setDatas(std::string_view text);
+
+    // The decimal integer the text begins with (an optional '-' or '+', then digits); none when it begins with no
+    // digit or does not fit an int.
+    static std::optional<int> leadingInt(std::string_view text);
+
+protected:
+    std::string SEP;
+    std::string STO;
+
+private:
+    std::map<std::string, std::optional<std::string>, std::less<>> datas;
+};

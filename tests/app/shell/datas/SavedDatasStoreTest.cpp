@@ -1,0 +1,164 @@
+#include "app/shell/datas/SavedDatasStore.hpp"
+
+#include "platform/store/LocalStore.hpp"
+#include "tests/app/AppTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SavedDatasStoreTest : public ::testing::Test {
+protected:
+    // Every key and value of the app's store, read through a store object of its own.
+    std::map<std::string, std::string> contents() const
+    {
+        pf::LocalStore fresh({folder.path});
+        auto db = *fresh.open("2013PelmoQuorvinGuide");
+        std::map<std::string, std::string> all;
+        for (const auto& key : db->keys()) {
+            all[key] = db->get(key).value_or("?");
+        }
+        return all;
+    }
+    void put(const std::string& key, const std::string& value)
+    {
+        ASSERT_TRUE((*stores.open("2013PelmoQuorvinGuide"))->set(key, value));
+    }
+
+    apptest::Traces traces;
+    apptest::TempFolder folder;
+    pf::LocalStore stores{{folder.path}};
+    SavedDatasStore store{stores};
+};
+
+TEST_F(SavedDatasStoreTest, InitProfilesCreatesSlotZeroOnlyWhenNoKeyIsANumber)
+{
+    struct Case {
+        std::vector<std::string> keys;
+        bool created;
+    };
+    const std::vector<Case> cases = {
+        {{}, true},     {{"global"}, true}, {{"3"}, false}, {{"12abc"}, false},
+        {{"x1"}, true}, {{"-1"}, false},    {{"+"}, true},  {{"global", "7"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        apptest::TempFolder own;
+        pf::LocalStore ownStores({own.path});
+        auto db = *ownStores.open("2013PelmoQuorvinGuide");
+        std::map<std::string, std::string> expected;
+        for (const auto& key : c.keys) {
+            ASSERT_TRUE(db->set(key, "v"));
+            expected[key] = "v";
+        }
+        if (c.created) {
+            expected["0"] = "char:0";
+        }
+        SavedDatasStore(ownStores).initProfiles();
+        std::map<std::string, std::string> actual;
+        for (const auto& key : db->keys()) {
+            actual[key] = db->get(key).value_or("?");
+        }
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(SavedDatasStoreTest, ProfilesAreCreatedChangedDeletedAndKeptAcrossRestarts)
+{
+    EXPECT_EQ(store.getSavedDatas("1"), std::nullopt);
+    auto created = store.getSavedDatas("1", true);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->getDatas(), "");
+    EXPECT_TRUE(contents().empty()) << "reading never writes";
+
+    created->setCharIndex("4");
+    SavedDatasPelmoGame game;
+    game.setNbStars(2);
+    created->setGameDatas("6", game);
+    EXPECT_TRUE(store.setSavedDatas("1", &*created));
+    SavedDatasPelmoProfile global;
+    global.setKeyValue("idClient", "0a1b2c3d4e5f");
+    EXPECT_TRUE(store.setSavedDatas(std::nullopt, &global));
+
+    // A new store object on the same folder, as after a restart.
+    {
+        pf::LocalStore restarted({folder.path});
+        SavedDatasStore again(restarted);
+        const auto read = again.getSavedDatas("1");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->getCharIndex(), "4");
+        EXPECT_EQ(again.getGameSavedDatas(1, "6").getNbStars(), 2);
+        EXPECT_EQ(again.getSavedDatas()->getKeyValue("idClient"), "0a1b2c3d4e5f");
+    }
+
+    // A new picture keeps the game records.
+    auto changed = *store.getSavedDatas("1");
+    changed.setCharIndex("2");
+    store.setSavedDatas("1", &changed);
+    EXPECT_EQ(store.getGameSavedDatas(1, "6").getNbStars(), 2);
+
+    EXPECT_TRUE(store.setSavedDatas("1", nullptr));
+    EXPECT_EQ(contents(), (std::map<std::string, std::string>{{"global", "idClient:0a1b2c3d4e5f"}}));
+    EXPECT_EQ(store.getSavedDatas("1"), std::nullopt);
+    EXPECT_EQ(store.getSavedDatas("1", true)->getDatas(), "");
+}
+
+TEST_F(SavedDatasStoreTest, GameRecordsGoIntoTheCurrentProfileOnly)
+{
+    put("0", "char:1;game5:lastPlayedCard=3");
+    put("1", "char:3");
+    SavedDatasPelmoGame game = store.getGameSavedDatas(0, "2");
+    EXPECT_EQ(game.getDatas(), "");
+    game.setNbStars(1);
+    game.setBestScore(840);
+    EXPECT_TRUE(store.setGameSavedDatas(0, "2", game));
+
+    const auto profile = store.getCurProfileSavedDatas(0);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->getCharIndex(), "1");
+    EXPECT_EQ(profile->getGameDatas("5"), "lastPlayedCard=3");
+    EXPECT_EQ(store.getGameSavedDatas(0, "2").getBestScore(), 840);
+    EXPECT_EQ(contents()["1"], "char:3");
+
+    // No profile in the slot: nothing is written, and the game reads an empty record.
+    EXPECT_FALSE(store.setGameSavedDatas(5, "2", game));
+    EXPECT_EQ(traces.count("WARNING : SavedDatasStore::setGameSavedDatas"), 1);
+    EXPECT_EQ(contents().count("5"), 0u);
+    EXPECT_EQ(store.getGameSavedDatas(5, "2").getDatas(), "");
+}
+
+TEST_F(SavedDatasStoreTest, CorruptRecordsReadAsFarAsTheyParseAndStayUntouched)
+{
+    const std::string corrupt = "char;;game1:stars=zz#bestScore;:;game2:stars=3\x01#=";
+    put("0", corrupt);
+    const auto profile = store.getSavedDatas("0");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->getCharIndex(), std::nullopt);
+    EXPECT_EQ(store.getGameSavedDatas(0, "1").getNbStars(), 0);
+    EXPECT_EQ(store.getGameSavedDatas(0, "1").getBestScore(), 0);
+    EXPECT_EQ(store.getGameSavedDatas(0, "2").getNbStars(), 3);
+    EXPECT_FALSE(profile->hasAllBadges());
+    store.initProfiles();
+    EXPECT_EQ(contents(), (std::map<std::string, std::string>{{"0", corrupt}}));
+}
+
+TEST_F(SavedDatasStoreTest, AStoreThatCannotOpenReadsEmptyAndRefusesWrites)
+{
+    const auto blocker = folder.path / "file";
+    std::ofstream(blocker) << "not a folder";
+    pf::LocalStore broken({blocker / "store"});
+    SavedDatasStore unusable(broken);
+    EXPECT_EQ(unusable.getSavedDatas("0"), std::nullopt);
+    EXPECT_EQ(unusable.getSavedDatas(std::nullopt, true)->getDatas(), "");
+    const SavedDatasPelmoProfile profile("char:0");
+    EXPECT_FALSE(unusable.setSavedDatas("0", &profile));
+    unusable.initProfiles();
+    EXPECT_EQ(traces.count("ERROR : SavedDatasStore::"), 4);
+}
+
+} // namespace
