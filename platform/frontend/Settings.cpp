@@ -114,7 +114,7 @@ const std::array<Option, 20> Options{{
          s.dataFolder = v;
          return needText(v, "the data folder");
      }},
-    {"--store", "PELMO_STORE", "DIR", "local store folder (default: $XDG_DATA_HOME/pelmo or ~/.local/share/pelmo)",
+    {"--store-dir", "PELMO_STORE_DIR", "DIR", "local store folder (default: $XDG_DATA_HOME/pelmo or ~/.local/share/pelmo)",
      [](Settings& s, const std::string& v) -> Problem {
          s.storeFolder = v;
          return needText(v, "the store folder");
@@ -193,7 +193,7 @@ const std::array<Option, 20> Options{{
          s.frames = *frames;
          return std::nullopt;
      }},
-    {"--seconds", "PELMO_SECONDS", "S", "stop after S seconds of runtime clock",
+    {"--max-seconds", "PELMO_MAX_SECONDS", "S", "stop after S seconds of runtime clock",
      [](Settings& s, const std::string& v) -> Problem {
          auto seconds = parseReal(v);
          if (!seconds || !(*seconds > 0.0) || *seconds > 1e9) {

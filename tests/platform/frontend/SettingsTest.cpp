@@ -70,7 +70,7 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_EQ(s.appVersion, "2.1.0");
          }},
         {"headless run",
-         {"--headless", "--script", "a.txt", "--shots", "out", "--seconds", "2.5", "--seed", "18446744073709551615",
+         {"--headless", "--script", "a.txt", "--shots", "out", "--max-seconds", "2.5", "--seed", "18446744073709551615",
           "--audio", "sdl"},
          {},
          [](const Settings& s) {
@@ -83,7 +83,7 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
          }},
         {"analytics and window",
          {"--collector", "http://127.0.0.1:8080", "--focus-deactivates"},
-         {{"PELMO_SITE", "512345"}, {"PELMO_WINDOW", "1136x640"}, {"PELMO_STORE", "/tmp/s"}},
+         {{"PELMO_SITE", "512345"}, {"PELMO_WINDOW", "1136x640"}, {"PELMO_STORE_DIR", "/tmp/s"}},
          [](const Settings& s) {
              EXPECT_EQ(s.collector, "http://127.0.0.1:8080");
              EXPECT_EQ(s.site, "512345");
@@ -117,8 +117,8 @@ TEST(Settings, BadValuesAreRejectedWithAMessage)
         {{"--dpi", "inf"}, {}, "is not a positive number"},
         {{"--frames", "0"}, {}, "--frames: \"0\" is not a positive whole number"},
         {{"--frames", "3.5"}, {}, "is not a positive whole number"},
-        {{"--seconds", "nan"}, {}, "is not a positive number of seconds"},
-        {{"--seconds", "1e300"}, {}, "is not a positive number of seconds"},
+        {{"--max-seconds", "nan"}, {}, "is not a positive number of seconds"},
+        {{"--max-seconds", "1e300"}, {}, "is not a positive number of seconds"},
         {{"--seed", "-1"}, {}, "--seed"},
         {{"--audio", "alsa"}, {}, "is not an audio device"},
         {{"--headless=maybe"}, {}, "--headless: \"maybe\" is not one of"},
@@ -146,9 +146,9 @@ TEST(Settings, HelpListsEveryFlagWithItsVariable)
 {
     const std::string help = Settings::helpText();
     for (const char* part :
-         {"--data DIR, PELMO_DATA", "--store DIR, PELMO_STORE", "--lang CODE, PELMO_LANG", "--os TEXT, PELMO_OS",
+         {"--data DIR, PELMO_DATA", "--store-dir DIR, PELMO_STORE_DIR", "--lang CODE, PELMO_LANG", "--os TEXT, PELMO_OS",
           "--screen WxH, PELMO_SCREEN", "--dpi N, PELMO_DPI", "PELMO_APP_VERSION", "PELMO_COLLECTOR", "PELMO_SITE",
-          "PELMO_WINDOW", "PELMO_HEADLESS", "PELMO_SCRIPT", "PELMO_SHOTS", "PELMO_FRAMES", "PELMO_SECONDS",
+          "PELMO_WINDOW", "PELMO_HEADLESS", "PELMO_SCRIPT", "PELMO_SHOTS", "PELMO_FRAMES", "PELMO_MAX_SECONDS",
           "PELMO_SEED", "PELMO_FOCUS_DEACTIVATES", "PELMO_AUDIO", "--help"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
