@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/movie/MovieLibrary.hpp"
+
+#include <string>
+#include <vector>
+
+namespace pf::detail {
+
+// Decodes the images a movie names from the files beside it; one problem line per image that fails.
+MovieLibrary::Images loadImages(const MovieData& data, const std::string& folder, std::vector<std::string>& problems);
+
+} // namespace pf::detail

@@ -1,0 +1,184 @@
+#include "platform/movie/detail/ShapeReader.hpp"
+
+#include "platform/movie/detail/PathData.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace pf::detail {
+namespace {
+
+constexpr double Degrees = 180.0 / std::numbers::pi;
+
+} // namespace
+
+ShapeReader::ShapeReader(XmlReader& in, std::size_t maxPathCommands)
+    : m_in(in)
+    , m_maxPathCommands(maxPathCommands)
+{
+}
+
+void ShapeReader::readFill(pugi::xml_node node, Graphics& graphics, bool& ok)
+{
+    std::uint32_t rgb = 0;
+    double alpha = 1;
+    std::uint32_t stroke = 0;
+    double strokeWidth = 0;
+    double strokeAlpha = 1;
+    ok = m_in.color(node, "stroke", stroke) && ok;
+    ok = m_in.number(node, "strokeWidth", strokeWidth) && ok;
+    ok = m_in.number(node, "strokeAlpha", strokeAlpha) && ok;
+    if (node.attribute("stroke") && !node.attribute("strokeWidth")) {
+        strokeWidth = 1;
+    }
+    std::string_view caps = node.attribute("caps").as_string("round");
+    std::string_view joints = node.attribute("joints").as_string("round");
+    std::string_view rule = node.attribute("fillRule").as_string("nonzero");
+    if ((caps != "round" && caps != "none" && caps != "square") ||
+        (joints != "round" && joints != "bevel" && joints != "miter") || (rule != "nonzero" && rule != "evenodd")) {
+        m_in.problem(node, "bad caps, joints or fillRule (round|none|square, round|bevel|miter, nonzero|evenodd)");
+        ok = false;
+    }
+    double miterLimit = 3;
+    ok = m_in.number(node, "miterLimit", miterLimit) && ok;
+    graphics.lineStyle(node.attribute("stroke") ? strokeWidth : 0.0, stroke, strokeAlpha,
+                       caps == "none"     ? CapsStyle::None
+                       : caps == "square" ? CapsStyle::Square
+                                          : CapsStyle::Round,
+                       joints == "bevel"   ? JointStyle::Bevel
+                       : joints == "miter" ? JointStyle::Miter
+                                           : JointStyle::Round,
+                       miterLimit);
+    graphics.setFillRule(rule == "evenodd" ? FillRule::EvenOdd : FillRule::NonZero);
+    pugi::xml_node gradient = node.find_child([](pugi::xml_node n) {
+        std::string_view name = n.name();
+        return name == "linearGradient" || name == "radialGradient";
+    });
+    if (gradient) {
+        GradientStyle style;
+        style.type =
+            std::string_view(gradient.name()) == "radialGradient" ? GradientType::Radial : GradientType::Linear;
+        if (gradient.attribute("matrix")) {
+            std::vector<double> m;
+            if (m_in.numbers(gradient, "matrix", m, 6)) {
+                style.matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+            } else {
+                ok = false;
+            }
+        } else if (gradient.attribute("box")) {
+            std::vector<double> b;
+            if (m_in.numbers(gradient, "box", b, 5)) {
+                double r = b[4] / Degrees;
+                style.matrix = {std::cos(r) * b[2] / 1638.4,
+                                std::sin(r) * b[3] / 1638.4,
+                                -std::sin(r) * b[2] / 1638.4,
+                                std::cos(r) * b[3] / 1638.4,
+                                b[0] + b[2] / 2,
+                                b[1] + b[3] / 2};
+            } else {
+                ok = false;
+            }
+        }
+        std::string_view spread = gradient.attribute("spread").as_string("pad");
+        style.spread = spread == "reflect"  ? SpreadMethod::Reflect
+                       : spread == "repeat" ? SpreadMethod::Repeat
+                                            : SpreadMethod::Pad;
+        ok = m_in.number(gradient, "focalPointRatio", style.focalPointRatio) && ok;
+        for (pugi::xml_node stop : gradient.children("stop")) {
+            std::uint32_t c = 0;
+            double a = 1;
+            double ratio = 0;
+            if (m_in.color(stop, "color", c) && m_in.number(stop, "alpha", a) && m_in.number(stop, "ratio", ratio)) {
+                style.colors.push_back(c);
+                style.alphas.push_back(a);
+                style.ratios.push_back(std::clamp(ratio, 0.0, 255.0));
+            } else {
+                ok = false;
+            }
+        }
+        if (style.colors.empty()) {
+            m_in.problem(gradient, "a gradient needs at least one <stop>");
+            ok = false;
+        }
+        graphics.beginGradientFill(style);
+    } else if (node.attribute("fill")) {
+        ok = m_in.color(node, "fill", rgb) && ok;
+        ok = m_in.number(node, "fillAlpha", alpha) && ok;
+        graphics.beginFill(rgb, alpha);
+    }
+}
+
+// Draws one shape element; false (problems noted) when it is malformed.
+bool ShapeReader::drawElement(pugi::xml_node node, Graphics& graphics)
+{
+    std::string_view tag = node.name();
+    bool ok = true;
+    if (tag == "path") {
+        readFill(node, graphics, ok);
+        std::string error = detail::appendPathData(node.attribute("d").value(), graphics,
+                                                   m_maxPathCommands - std::min(m_maxPathCommands, m_pathCommands));
+        if (!error.empty()) {
+            m_in.problem(node, "bad path data: " + error);
+            ok = false;
+        }
+    } else if (tag == "rect") {
+        double x = 0;
+        double y = 0;
+        double w = 0;
+        double h = 0;
+        double radius = 0;
+        readFill(node, graphics, ok);
+        ok = m_in.number(node, "x", x) && m_in.number(node, "y", y) && m_in.number(node, "width", w) &&
+             m_in.number(node, "height", h) && m_in.number(node, "radius", radius) && ok;
+        if (radius > 0) {
+            graphics.drawRoundRect(x, y, w, h, radius * 2);
+        } else {
+            graphics.drawRect(x, y, w, h);
+        }
+    } else if (tag == "ellipse") {
+        double cx = 0;
+        double cy = 0;
+        double rx = 0;
+        double ry = 0;
+        readFill(node, graphics, ok);
+        ok = m_in.number(node, "cx", cx) && m_in.number(node, "cy", cy) && m_in.number(node, "rx", rx) &&
+             m_in.number(node, "ry", ry) && ok;
+        graphics.drawEllipse(cx - rx, cy - ry, rx * 2, ry * 2);
+    } else {
+        m_in.problem(node, "unknown shape element <" + std::string(tag) + ">");
+        return false;
+    }
+    graphics.endFill();
+    return ok;
+}
+
+std::size_t ShapeReader::countCommands(const Graphics& g)
+{
+    std::size_t n = 0;
+    for (const GraphicsPath& p : g.paths()) {
+        n += p.commands.size();
+    }
+    return n;
+}
+
+// Each element is tried on scratch graphics first, so that a bad one leaves no partial drawing behind.
+Graphics ShapeReader::read(pugi::xml_node shape)
+{
+    Graphics graphics;
+    for (pugi::xml_node node : shape.children()) {
+        if (node.type() != pugi::node_element) {
+            continue;
+        }
+        Graphics scratch;
+        if (drawElement(node, scratch)) {
+            drawElement(node, graphics);
+            m_pathCommands += countCommands(scratch);
+        }
+    }
+    return graphics;
+}
+
+} // namespace pf::detail

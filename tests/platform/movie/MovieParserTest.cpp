@@ -1,0 +1,239 @@
+#include "platform/movie/MovieParser.hpp"
+
+#include "platform/movie/ClassSpace.hpp"
+#include "platform/movie/Movie.hpp"
+#include "tests/support/TestRuntime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pf {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+    }
+    return all;
+}
+
+TEST(MovieParser, FatalErrorsNameTheFileAndPlace)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not xml", "<movie>\n<symbol name=", "bad.movie:2:"},
+        {"not xml at all", "\x01\x02 garbage", "not a movie"},
+        {"empty", "", "not a movie"},
+        {"wrong root", "<film/>", "bad.movie:1:1: the root element must be <movie>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = MovieParser::parse(c.xml, "bad.movie");
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().find(c.expected), std::string::npos) << parsed.error();
+    }
+}
+
+TEST(MovieParser, BadElementsAreSkippedAndListedWithTheirPlace)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bad number", R"(<place id="a" x="1e" symbol="S"/>)", "bad number in x=\"1e\""},
+        {"nan", R"(<place id="a" y="nan" symbol="S"/>)", "bad number in y=\"nan\""},
+        {"bad colour", R"(<place id="a"><shape><rect width="1" height="1" fill="red"/></shape></place>)",
+         "bad colour in fill=\"red\""},
+        {"unknown command", R"(<script frame="1"><jump/></script>)", "unknown command <jump>"},
+        {"unknown label", R"(<script frame="nowhere"><stop/></script>)", "unknown frame or label 'nowhere'"},
+        {"bad path", R"(<place id="a"><shape><path d="M 0 0 X 4 4"/></shape></place>)",
+         "bad path data: unknown path command 'X'"},
+        {"bad path number", R"(<place id="a"><shape><path d="M 0 0 L 4"/></shape></place>)",
+         "bad path data: bad number"},
+        {"bad range", R"(<place id="a" frames="3-1" symbol="S"/>)", "bad frames=\"3-1\""},
+        {"duplicate id", R"(<place id="a" symbol="S"/><place id="a" symbol="S"/>)", "duplicate placement id 'a'"},
+        {"empty placement", R"(<place id="a"/>)", "placement 'a' shows nothing"},
+        {"two contents", R"(<place id="a" symbol="S"><text>x</text></place>)", "shows one thing"},
+        {"unknown filter", R"(<place id="a" symbol="S"><filter kind="sepia"/></place>)", "unknown filter kind 'sepia'"},
+        {"image outside", R"(<place id="a"><bitmap src="../../etc/passwd"/></place>)", "bad image src"},
+        {"unknown mask", R"(<place id="a" symbol="S" mask="zz"/>)", "unknown mask 'zz'"},
+        {"places itself", R"(<place id="a" symbol="T"/>)", "symbol 'T' places itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xml = std::string("<movie>\n<symbol name=\"S\"/>\n<symbol name=\"T\" frames=\"2\">\n") + c.body +
+                          "\n</symbol>\n</movie>";
+        auto parsed = MovieParser::parse(xml, "m.movie");
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        std::string problems = joined((*parsed)->problems);
+        EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+        EXPECT_NE(problems.find("m.movie:4:"), std::string::npos) << problems;
+        // The rest of the file still loads.
+        EXPECT_NE((*parsed)->findSymbol("S"), nullptr);
+        EXPECT_NE((*parsed)->findSymbol("T"), nullptr);
+    }
+}
+
+TEST(MovieParser, SpaceReportsMissingSymbolsAndUnknownClasses)
+{
+    test::TestRuntime t;
+    auto space = ClassSpace::createApplication();
+    auto movie = Movie::fromText(R"(<movie>
+<symbol name="A" class="game::Unknown"/>
+<symbol name="B"><place id="p" symbol="Nope"/></symbol>
+</movie>)",
+                                 "m.movie", {}, space);
+    ASSERT_TRUE(movie.ok());
+    std::string problems = joined((*movie)->problems());
+    EXPECT_NE(problems.find("m.movie:2:1: unknown class 'game::Unknown' for symbol 'A'"), std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("m.movie:3:18: missing symbol 'Nope'"), std::string::npos) << problems;
+    EXPECT_TRUE(t.logContains("missing symbol 'Nope'"));
+    // Both still build: A as a plain clip, B without the missing child.
+    EXPECT_NE(space->create("A"), nullptr);
+    auto b = std::dynamic_pointer_cast<DisplayObjectContainer>(space->create("B"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->numChildren(), 0);
+}
+
+TEST(MovieParser, LimitsStopOversizedFiles)
+{
+    MovieParser::Limits limits;
+    limits.maxStates = 100;
+    auto parsed = MovieParser::parse(
+        R"(<movie><symbol name="S" frames="200"><place id="a"><shape/></place></symbol></movie>)", "big.movie", limits);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("more than 100 placement frames"), std::string::npos) << parsed.error();
+
+    // Each level places the one below twice: 2^30 objects from a few lines.
+    std::string bomb = "<movie><symbol name=\"L0\"><place id=\"s\"><shape/></place></symbol>";
+    for (int i = 1; i <= 30; ++i) {
+        std::string below = "L" + std::to_string(i - 1);
+        bomb += "<symbol name=\"L" + std::to_string(i) + "\"><place id=\"a\" symbol=\"" + below +
+                "\"/><place id=\"b\" symbol=\"" + below + "\"/></symbol>";
+    }
+    parsed = MovieParser::parse(bomb + "</movie>", "bomb.movie");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("would build more than 200000 objects"), std::string::npos) << parsed.error();
+
+    limits = {};
+    limits.maxBytes = 10;
+    EXPECT_FALSE(MovieParser::parse("<movie></movie>", "big.movie", limits).ok());
+}
+
+TEST(MovieParser, TweenedPlacementIsSampledAtEveryFrame)
+{
+    auto parsed = MovieParser::parse(R"(<movie><symbol name="S" frames="6">
+  <place id="a" frames="1-6" x="0" y="10" rotation="170" alpha="1" name="wave">
+    <shape/>
+    <key frame="5" x="40" rotation="-170" alpha="0" tween="true"/>
+  </place>
+  <place id="b" frames="1-4" x="0"><shape/><key frame="3" x="30"/></place>
+</symbol></movie>)",
+                                     "t.movie");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const TrackData& a = (*parsed)->symbols[0].tracks[0];
+    ASSERT_EQ(a.states.size(), 6u);
+    struct Row {
+        int frame;
+        double x;
+        double rotation;
+        double alpha;
+    };
+    // Rotation turns the short way through 180.
+    const Row rows[] = {{1, 0, 170, 1}, {2, 10, 175, 0.75}, {3, 20, 180, 0.5}, {5, 40, -170, 0}, {6, 40, -170, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.frame);
+        const PlacementState& s = a.stateAt(r.frame);
+        EXPECT_NEAR(s.matrix.tx, r.x, 1e-9);
+        EXPECT_NEAR(s.matrix.ty, 10, 1e-9);
+        EXPECT_NEAR(s.matrix.a, std::cos(r.rotation * M_PI / 180), 1e-9);
+        EXPECT_NEAR(s.matrix.b, std::sin(r.rotation * M_PI / 180), 1e-9);
+        EXPECT_NEAR(s.alpha, r.alpha, 1e-9);
+    }
+    // Without tween the key holds until it is reached.
+    const TrackData& b = (*parsed)->symbols[0].tracks[1];
+    EXPECT_EQ(b.stateAt(2).matrix.tx, 0);
+    EXPECT_EQ(b.stateAt(3).matrix.tx, 30);
+    EXPECT_EQ(b.stateAt(4).matrix.tx, 30);
+}
+
+TEST(MovieParser, MatrixAttributeRoundTripsThroughTheDecomposition)
+{
+    auto parsed = MovieParser::parse(
+        R"(<movie><symbol name="S"><place id="a" matrix="0 2 -3 0.5 7 8"><shape/></place></symbol></movie>)",
+        "m.movie");
+    ASSERT_TRUE(parsed.ok());
+    const Matrix& m = (*parsed)->symbols[0].tracks[0].stateAt(1).matrix;
+    EXPECT_NEAR(m.a, 0, 1e-9);
+    EXPECT_NEAR(m.b, 2, 1e-9);
+    EXPECT_NEAR(m.c, -3, 1e-9);
+    EXPECT_NEAR(m.d, 0.5, 1e-9);
+    EXPECT_EQ(m.tx, 7);
+    EXPECT_EQ(m.ty, 8);
+}
+
+TEST(MovieParser, PathDataCoversTheSvgCommands)
+{
+    auto parsed = MovieParser::parse(R"(<movie><symbol name="S"><place id="a"><shape>
+  <path d="M10 10 h20 v20 H10 Z m40 0 c5 0 10 5 10 10 s-5 10 -10 10 q-5 -5 0 -20 t10 0 A 5 5 0 0 1 70 10 z"
+        fill="#336699" stroke="#000000" strokeWidth="2"/>
+</shape></place></symbol></movie>)",
+                                     "p.movie");
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_TRUE((*parsed)->problems.empty()) << joined((*parsed)->problems);
+    const Graphics& g = std::get<Graphics>((*parsed)->symbols[0].tracks[0].content);
+    int drawn = 0;
+    for (const GraphicsPath& path : g.paths()) {
+        if (!path.commands.empty()) {
+            ++drawn;
+            EXPECT_EQ(path.fill.color, 0x336699u);
+            EXPECT_EQ(path.fill.rule, FillRule::NonZero);
+            EXPECT_EQ(path.line.thickness, 2);
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    auto bounds = g.bounds();
+    ASSERT_TRUE(bounds.has_value());
+    // The smooth quadratic dips to y 2.5; the arc ends the path at x 70; the stroke adds 1 on each side.
+    EXPECT_NEAR(bounds->x, 9, 1e-6);
+    EXPECT_NEAR(bounds->y, 1.5, 1e-6);
+    EXPECT_NEAR(bounds->x + bounds->width, 71, 1e-6);
+}
+
+TEST(MovieParser, ArcsBendTheWayTheirFlagsSay)
+{
+    struct Case {
+        const char* d;
+        double top;
+        double bottom;
+    };
+    // A half circle of radius 10 from (0, 0) to (20, 0): sweep 1 bends up (y down), sweep 0 down.
+    const Case cases[] = {{"M 0 0 A 10 10 0 0 1 20 0", -10, 0},
+                          {"M 0 0 A 10 10 0 0 0 20 0", 0, 10},
+                          {"M 0 0 a 10 10 0 1 1 20 0", -10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        std::string xml = std::string(R"(<movie><symbol name="S"><place id="a"><shape><path fill="#000000" d=")") +
+                          c.d + R"("/></shape></place></symbol></movie>)";
+        auto parsed = MovieParser::parse(xml, "a.movie");
+        ASSERT_TRUE(parsed.ok());
+        auto bounds = std::get<Graphics>((*parsed)->symbols[0].tracks[0].content).bounds();
+        ASSERT_TRUE(bounds.has_value());
+        EXPECT_NEAR(bounds->y, c.top, 0.05);
+        EXPECT_NEAR(bounds->y + bounds->height, c.bottom, 0.05);
+        EXPECT_NEAR(bounds->width, 20, 0.05);
+    }
+}
+
+} // namespace
+} // namespace pf

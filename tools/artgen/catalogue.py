@@ -1,0 +1,129 @@
+"""The asset catalogue data/assets.xml: variables, groups and assets of the shell."""
+
+from xml.sax.saxutils import escape
+
+VARIABLES = [
+    ("#LANG#", "FR"),
+    ("#BT_STATE_FULL#", "up,over,down,select,selectOver,selectDown"),
+    ("#BT_STATE_MENU#", "up"),
+    ("#PROFILE_VIGNETTE#", "0..9"),
+    ("#GAME_ID#", "1..9"),
+    ("#TYPE_HUD#", "score_time_life,score_life,score_time"),
+    ("#GAME3_LEVEL#", "1..8"),
+    ("#GAME3_ITEM#", "1..11"),
+    ("#GAME5_CARD#", "1..7"),
+    ("#GAME5_CIRCLE#", ",Big,Small"),
+    ("#GAME5_JAUGE#", "3..7"),
+    ("#GAME6_LEVEL#", "1..5"),
+    ("#GAME6_PIRATE#", "1..4"),
+    ("#GAME6_BLACK_HOLE#", "spirale"),
+    ("#GAME7_ITEM_TYPE#", "good,bad"),
+    ("#GAME7_ITEM_NUM#", "0..4"),
+    ("#GAME8_SHIP#", "1..12"),
+    ("#GAME8_MODEL#", "1..6"),
+    ("#GAME8_PICTO_MODEL#", "1..7"),
+    ("#GAME9_DECOR#", "0..3"),
+    ("#GAME9_CHARACTER#", "1..6"),
+    ("#GAME9_PATTERN_EASY#", "0..2,24..29"),
+    ("#GAME9_PATTERN_MEDIUM#", "3..16,30..33"),
+    ("#GAME9_PATTERN_HARD#", "17..23,34..39"),
+]
+
+VECTO = "<vecto/>"
+
+
+def asset(aid, export=None, instance=None, render=None, file=None, add_groups=(), comment=None):
+    """One <asset>; `export` defaults to the id (each export is named like its id)."""
+    parts = ["<id>%s</id>" % escape(aid), "<export>%s</export>" % escape(export or aid)]
+    if add_groups:
+        parts.append("<add_groups>%s</add_groups>" % "".join("<add_group>%s</add_group>" % g for g in add_groups))
+    if file:
+        parts.append(file)
+    if instance is not None:
+        parts.append("<instance>%d</instance>" % instance)
+    if render:
+        parts.append(render)
+    line = "<asset>%s</asset>" % "".join(parts)
+    return ("<!-- %s -->\n" % comment if comment else "") + line
+
+
+def movie_file(name, domain=None):
+    return "<file><name>%s</name>%s</file>" % (name, "<domain>%s</domain>" % domain if domain else "")
+
+
+def group(gid, assets, shared=(), groups=(), comment=None):
+    lines = ["<group>", "  <id>%s</id>" % gid]
+    if comment:
+        lines.insert(0, "<!-- %s -->" % comment)
+    lines += ["  " + s for s in shared]
+    if assets:
+        lines.append("  <assets>")
+        for a in assets:
+            lines += ["    " + line for line in a.split("\n")]
+        lines.append("  </assets>")
+    if groups:
+        lines.append("  <groups>")
+        for g in groups:
+            lines += ["    " + line for line in g]
+        lines.append("  </groups>")
+    lines.append("</group>")
+    return lines
+
+
+def render():
+    mini = group("mini", [
+        "<asset><id>screenKiwop</id><file><name>EcranKiwop.jpg</name></file><instance>0</instance></asset>"],
+        comment="The splash picture, loaded first.")
+    # Each tutorial movie loads into a class space of its own: every one has a root timeline.
+    tuto = group("tuto", [
+        "<asset><id>tuto#GAME_ID#</id><export>TIMELINE</export>%s<vecto/></asset>"
+        % movie_file("tuto#GAME_ID#.movie", "tuto#GAME_ID#")],
+        comment="One tutorial per mission, the whole timeline of its own movie, as vectors.")
+    hud = group("HUD", [
+        asset("main_HUD_#TYPE_HUD#", render='<vecto parse_mode="in-depth" ignoreParseBmp="true"/>'),
+        asset("main_HUD_#TYPE_HUD#_counters_bg"),
+        asset("main_HUD_time_bg"),
+        asset("main_counter_digits", instance=8),
+        asset("main_counter_life", instance=5),
+        asset("main_btHelp_up"),
+    ])
+    gameover = group("Gameover", [asset("main_screen_Gameover", render='<vecto parse_mode="in-depth"/>')])
+    main = group("main", [
+        asset("main_btMenu_#BT_STATE_MENU#", instance=0, add_groups=["HUD"]),
+        asset("main_btPlayStatic_up", instance=0),
+        asset("screenMainMenu", "main_screen_MainMenu", render=VECTO, comment="Screens and overlays."),
+        asset("screenChoixJoueur", "main_screen_ChoixJoueur", render=VECTO),
+        asset("screenCredits", "main_screen_Credits", render=VECTO),
+        asset("main_screen_Credits_ScrollContent", render=VECTO),
+        asset("main_screen_Alert", render=VECTO),
+        asset("main_screen_Aide", render=VECTO),
+        asset("main_screen_MoreApps", render=VECTO),
+        asset("main_screen_parentalGate", render=VECTO),
+        asset("main_screen_SelectChar", render=VECTO),
+        asset("main_screen_ConfirmDelChar", render=VECTO),
+        asset("main_screen_ChoixJoueur_profiles_profileFree", instance=3, render=VECTO,
+              comment="The player choice's slot items and the profile pictures."),
+        asset("main_screen_ChoixJoueur_profiles_profileDefined", instance=3, render=VECTO),
+        asset("main_profile_picto_#PROFILE_VIGNETTE#", instance=2),
+        asset("main_FX_100", instance=5, comment="Effects of the game-over screen."),
+        asset("main_FX_star", instance=60),
+    ], shared=[movie_file("main.movie")], groups=[hud, gameover],
+        comment="The shell: menus, overlays, HUD and game over, all in main.movie.")
+    game_menu = group("GameMenu", [
+        asset("main_screen_GameMenu", render=VECTO),
+        asset("main_screen_AllBadges", render=VECTO),
+    ], shared=[movie_file("gamemenu.movie")], comment="Freed during each game and reloaded after it.")
+
+    lines = ['<?xml version="1.0" encoding="utf-8"?>',
+             "<!-- The asset catalogue. Written by tools/artgen: edit tools/artgen/catalogue.py, not this file. -->",
+             "<xml>",
+             '  <bitmap smooth="true" snap="always"/>',
+             "  <lock_instance/>",
+             "  <vars>"]
+    for vid, value in VARIABLES:
+        lines.append("    <var><id>%s</id><value>%s</value></var>" % (vid, value))
+    lines += ["  </vars>", "  <groups>"]
+    for g in (mini, tuto, main, game_menu):
+        lines += ["    " + line for line in g]
+    lines += ["  </groups>", "</xml>"]
+    return "\n".join(lines) + "\n"
