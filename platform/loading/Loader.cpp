@@ -4,6 +4,11 @@
 #include "platform/core/Runtime.hpp"
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
+#include "platform/graphics/Bitmap.hpp"
+#include "platform/graphics/ImageDecoder.hpp"
+#include "platform/movie/ClassSpaces.hpp"
+#include "platform/movie/Movie.hpp"
+#include "platform/movie/MovieClip.hpp"
 #include "platform/net/HttpClient.hpp"
 
 #include <algorithm>
@@ -126,6 +131,7 @@ void Loader::start(Kind kind, std::string address, std::string spaceId)
         postFailure(generation, path.error());
         return;
     }
+    m_localPath = *path;
     m_runtime.post(
         [weak, generation, file = *path] {
             if (auto self = std::static_pointer_cast<Loader>(weak.lock())) {
@@ -143,6 +149,11 @@ void Loader::cancel()
     m_bytesLoaded = 0;
     m_text.clear();
     m_content.reset();
+    if (m_movie) {
+        m_movie->unload();
+        m_movie.reset();
+    }
+    m_localPath.clear();
     m_error.clear();
 }
 
@@ -233,9 +244,27 @@ void Loader::postFailure(std::uint64_t generation, std::string reason)
         weak);
 }
 
-Result<DisplayObjectPtr> Loader::decodeDisplay(const std::string& /*bytes*/) const
+Result<DisplayObjectPtr> Loader::decodeDisplay(const std::string& bytes)
 {
-    return Error{"no decoder for " + m_address};
+    const std::string_view name = std::string_view(m_address).substr(0, m_address.find('?'));
+    const bool isMovie = name.size() > 6 && startsWithNoCase(name.substr(name.size() - 6), ".movie");
+    if (isMovie && !m_localPath.empty()) {
+        auto space = m_runtime.service<ClassSpaces>().space(m_spaceId);
+        auto movie = Movie::fromFileText(bytes, m_localPath.string(), space);
+        if (!movie) {
+            return Error{movie.error()};
+        }
+        m_movie = *movie;
+        DisplayObjectPtr root = m_movie->rootContent();
+        return root ? root : std::make_shared<MovieClip>();
+    }
+    auto image = decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), m_address);
+    if (!image) {
+        return Error{image.error()};
+    }
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->setBitmapData(*image);
+    return DisplayObjectPtr(bitmap);
 }
 
 } // namespace pf

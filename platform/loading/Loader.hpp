@@ -13,6 +13,8 @@
 
 namespace pf {
 
+class Movie;
+
 // Loads one file at a time: a text, or display content (an image, or a movie whose root clip it keeps), by an
 // address relative to the data folder; an image also by an http or https address. Progress, Complete and IoError
 // events come on a later turn of the loop, never inside the load call. A new load or unload() cancels the one
@@ -44,6 +46,8 @@ public:
     const std::string& text() const { return m_text; }
     // The root object of loaded display content, the same on every call; null before completion.
     const DisplayObjectPtr& content() const { return m_content; }
+    // The loaded movie (for new objects of its classes), null for texts and images.
+    const std::shared_ptr<Movie>& movie() const { return m_movie; }
     // Why the last load failed.
     const std::string& errorText() const { return m_error; }
 
@@ -66,7 +70,7 @@ private:
     static void finish(std::shared_ptr<Loader> self, std::uint64_t generation, std::string bytes);
     static void fail(std::shared_ptr<Loader> self, std::uint64_t generation, std::string reason);
     void postFailure(std::uint64_t generation, std::string reason);
-    Result<DisplayObjectPtr> decodeDisplay(const std::string& bytes) const;
+    Result<DisplayObjectPtr> decodeDisplay(const std::string& bytes);
 
     Runtime& m_runtime;
     std::filesystem::path m_dataFolder;
@@ -78,6 +82,8 @@ private:
     std::uint32_t m_bytesLoaded = 0;
     std::string m_text;
     DisplayObjectPtr m_content;
+    std::shared_ptr<Movie> m_movie;
+    std::filesystem::path m_localPath;
     std::string m_error;
     Connection m_request;
 };

@@ -7,4 +7,16 @@ ClassSpaces::ClassSpaces()
 {
 }
 
+std::shared_ptr<ClassSpace> ClassSpaces::space(std::string_view id)
+{
+    if (id.empty()) {
+        return m_application;
+    }
+    auto found = m_children.find(id);
+    if (found == m_children.end()) {
+        found = m_children.emplace(std::string(id), m_application->createChild()).first;
+    }
+    return found->second;
+}
+
 } // namespace pf

@@ -24,7 +24,12 @@ Result<std::shared_ptr<Movie>> Movie::loadFile(const std::string& path, const st
     if (in.bad()) {
         return Error{path + ": cannot read the movie"};
     }
-    std::string text = bytes.str();
+    return fromFileText(bytes.str(), path, space);
+}
+
+Result<std::shared_ptr<Movie>> Movie::fromFileText(std::string_view text, const std::string& path,
+                                                   const std::shared_ptr<ClassSpace>& space)
+{
     Result<std::shared_ptr<const MovieData>> parsed = MovieParser::parse(text, path);
     if (!parsed) {
         return Error{parsed.error()};

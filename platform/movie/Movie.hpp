@@ -23,6 +23,9 @@ public:
     // file (bad elements, missing symbols or images, unknown classes) are logged as warnings and kept in
     // problems(); only an unreadable file or one that is not a movie fails.
     static Result<std::shared_ptr<Movie>> loadFile(const std::string& path, const std::shared_ptr<ClassSpace>& space);
+    // The same for the text of the file at path, already read; the images are read from beside it.
+    static Result<std::shared_ptr<Movie>> fromFileText(std::string_view text, const std::string& path,
+                                                       const std::shared_ptr<ClassSpace>& space);
     // The same from text already read, with the images already decoded (by source as the movie names them).
     static Result<std::shared_ptr<Movie>> fromText(std::string_view xml, std::string_view fileName,
                                                    MovieLibrary::Images images,

@@ -1,6 +1,7 @@
 #include "platform/loading/Loader.hpp"
 
 #include "platform/core/Runtime.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
@@ -72,6 +73,32 @@ TEST(Loader, TextArrivesOnALaterTurnNeverInsideLoad)
     loader->unload();
     EXPECT_EQ(loader->state(), Loader::State::Idle);
     EXPECT_TRUE(loader->text().empty());
+}
+
+TEST(Loader, MoviesAndImagesBecomeDisplayContentOnALaterTurn)
+{
+    struct Case {
+        const char* address;
+        DisplayKind kind;
+        bool isMovie;
+    };
+    for (const Case& c :
+         {Case{"sample.movie", DisplayKind::MovieClip, true}, Case{"tile.png", DisplayKind::Bitmap, false}}) {
+        SCOPED_TRACE(c.address);
+        test::TestRuntime t;
+        auto loader = Loader::create(t.runtime(), std::filesystem::path(PELMO_FIXTURES) / "movie");
+        LoaderLog log(*loader);
+        loader->loadDisplay(c.address);
+        EXPECT_EQ(loader->content(), nullptr);
+        t.turn();
+        EXPECT_EQ(log.lines.back(), "complete");
+        ASSERT_NE(loader->content(), nullptr);
+        EXPECT_EQ(loader->content()->kind(), c.kind);
+        EXPECT_EQ(loader->content(), loader->content());
+        EXPECT_EQ(loader->movie() != nullptr, c.isMovie);
+        loader->unload();
+        EXPECT_EQ(loader->movie(), nullptr);
+    }
 }
 
 TEST(Loader, BadAddressesFailOnALaterTurn)
