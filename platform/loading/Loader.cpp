@@ -10,6 +10,8 @@
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/sound/Mixer.hpp"
+#include "platform/sound/Mp3Decoder.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -244,6 +246,22 @@ void Loader::postFailure(std::uint64_t generation, std::string reason)
         weak);
 }
 
+void Loader::linkMovieSounds() const
+{
+    Mixer* mixer = m_runtime.findService<Mixer>();
+    if (mixer == nullptr) {
+        return;
+    }
+    for (const SoundLink& link : m_movie->data().sounds) {
+        auto sound = Mp3Decoder::decodeFile(m_localPath.parent_path() / link.source);
+        if (!sound) {
+            log(Level::Warning, "loading", sound.error());
+            continue;
+        }
+        mixer->library().add(link.name, *sound);
+    }
+}
+
 Result<DisplayObjectPtr> Loader::decodeDisplay(const std::string& bytes)
 {
     const std::string_view name = std::string_view(m_address).substr(0, m_address.find('?'));
@@ -255,6 +273,7 @@ Result<DisplayObjectPtr> Loader::decodeDisplay(const std::string& bytes)
             return Error{movie.error()};
         }
         m_movie = *movie;
+        linkMovieSounds();
         DisplayObjectPtr root = m_movie->rootContent();
         return root ? root : std::make_shared<MovieClip>();
     }

@@ -71,6 +71,8 @@ private:
     static void fail(std::shared_ptr<Loader> self, std::uint64_t generation, std::string reason);
     void postFailure(std::uint64_t generation, std::string reason);
     Result<DisplayObjectPtr> decodeDisplay(const std::string& bytes);
+    // The sounds a movie links become linked sounds of the mixer, when there is one.
+    void linkMovieSounds() const;
 
     Runtime& m_runtime;
     std::filesystem::path m_dataFolder;

@@ -4,6 +4,7 @@
 #include "platform/display/DisplayObject.hpp"
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
+#include "platform/sound/Mixer.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
 
@@ -99,6 +100,17 @@ TEST(Loader, MoviesAndImagesBecomeDisplayContentOnALaterTurn)
         loader->unload();
         EXPECT_EQ(loader->movie(), nullptr);
     }
+}
+
+TEST(Loader, SoundsLinkedByAMovieJoinTheMixer)
+{
+    test::TestRuntime t;
+    auto& mixer = t.runtime().service<Mixer>(t.runtime(), Mixer::Options{.device = "silent"});
+    auto loader = Loader::create(t.runtime(), std::filesystem::path(PELMO_FIXTURES) / "movie");
+    loader->loadDisplay("sample.movie");
+    t.turn();
+    ASSERT_NE(mixer.library().find("game2_sound_fly"), nullptr);
+    EXPECT_NEAR(mixer.library().find("game2_sound_fly")->lengthMs(), 200, 1);
 }
 
 TEST(Loader, BadAddressesFailOnALaterTurn)
