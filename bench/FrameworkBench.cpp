@@ -1,6 +1,10 @@
 #include "framework/assets/AssetsMgr.hpp"
+#include "framework/bitmap/BitmapMovieClip.hpp"
+#include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/movie/ClassSpace.hpp"
+#include "platform/movie/Movie.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +42,10 @@ BENCHMARK(BM_CatalogueExpansion)->Range(8, 1024)->Complexity(benchmark::oN);
 // Allocation of a group of 200 vector assets, one instance each.
 static void BM_AllocateVectorGroup(benchmark::State& state)
 {
-    ApplicationDomainMgr::getInstance().registerClass("", "Piece", [] { return std::make_shared<pf::Sprite>(); });
+    ApplicationDomainMgr& domains = ApplicationDomainMgr::getInstance();
+    if (!domains.hasClass("", "Piece")) {
+        domains.registerClass("", "Piece", [] { return std::make_shared<pf::Sprite>(); });
+    }
     std::string xml = "<xml><assets>";
     for (int i = 0; i < 200; ++i) {
         xml += "<asset><id>v" + std::to_string(i) + "</id><export>Piece</export></asset>";
@@ -54,3 +61,44 @@ static void BM_AllocateVectorGroup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_AllocateVectorGroup);
+
+// Rendering of a 30-frame vector clip into the bitmap cache at base scale 1 and 2: frames per second, and the
+// bytes of pixels the cache holds for it.
+static void BM_BitmapCacheRender30Frames(benchmark::State& state)
+{
+    std::string xml =
+        R"(<movie><symbol name="Piece30" frames="30"><place id="box" depth="0" frames="1-30">)"
+        R"(<shape><ellipse cx="0" cy="0" rx="60" ry="40" fill="#3366cc" stroke="#000000" strokeWidth="2"/>)"
+        R"(<rect x="-20" y="-10" width="40" height="20" fill="#ffcc00"/></shape>)"
+        R"(<key frame="30" x="30" rotation="180" tween="true"/></place></symbol></movie>)";
+    auto movie = pf::Movie::fromText(xml, "bench.movie", {}, pf::ClassSpace::createApplication());
+    if (!movie) {
+        state.SkipWithError(movie.error().c_str());
+        return;
+    }
+    BitmapMovieClipMgr::setBaseScale(static_cast<double>(state.range(0)));
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pf::DisplayObjectPtr clip = (*movie)->create("Piece30");
+        state.ResumeTiming();
+        BitmapMovieClip::generateFromMovieClip(clip, "bench", "never", true);
+        state.PauseTiming();
+        auto set = BitmapMovieClipMgr::getBmpInfos("bench");
+        bytes = 0;
+        const pf::BitmapData* previous = nullptr;
+        for (int n = 1; n <= set->totalFrames(); ++n) {
+            const pf::BitmapData* surface = set->getFrameInfos(n)->bmp().get();
+            if (surface != previous) {
+                bytes += static_cast<double>(surface->stride()) * surface->height();
+            }
+            previous = surface;
+        }
+        BitmapMovieClipMgr::flushByIndex("bench");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 30);
+    state.counters["cache_bytes"] = bytes;
+    BitmapMovieClipMgr::resetForTests();
+}
+BENCHMARK(BM_BitmapCacheRender30Frames)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

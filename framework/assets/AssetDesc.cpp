@@ -2,10 +2,14 @@
 
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/detail/CatalogueXml.hpp"
+#include "framework/bitmap/BitmapMovieClip.hpp"
+#include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "framework/loading/LoadingFile.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
+#include "framework/shell/MySystem.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/graphics/Bitmap.hpp"
 
 #include <algorithm>
 
@@ -152,7 +156,14 @@ std::shared_ptr<AssetInstance> AssetDesc::generateInstance()
 {
     std::optional<pf::Matrix> transform = trans();
     pf::DisplayObjectPtr main;
-    if (export_) {
+    AssetRender options = render();
+    if (options.isBitmap() && (export_ || isImage())) {
+        auto clip = std::make_shared<BitmapMovieClip>(id, options.snap, options.smooth, options.stabil);
+        if (transform) {
+            clip->setMatrix(clip->matrix().concat(*transform));
+        }
+        main = clip;
+    } else if (export_) {
         main = generateExport(*export_, file(), transform);
         if (!main) {
             export_.reset();
@@ -171,6 +182,137 @@ std::shared_ptr<AssetInstance> AssetDesc::generateInstance()
                                            templateAlpha());
 }
 
+std::map<std::string, int>& AssetDesc::bmpCount()
+{
+    static std::map<std::string, int> counts;
+    return counts;
+}
+
+void AssetDesc::markBitmap(const std::shared_ptr<BitmapMovieClip>& handle)
+{
+    if (!handle) {
+        return;
+    }
+    if (handle->isAsyncGen()) {
+        asyncGenBmps.push_back(handle);
+    }
+    if (usedBmp.insert(handle->bmpId()).second) {
+        ++bmpCount()[handle->bmpId()];
+    }
+}
+
+void AssetDesc::onBitmapGenerateComplete(const std::string& bmpId)
+{
+    auto found = std::find_if(asyncGenBmps.begin(), asyncGenBmps.end(),
+                              [&bmpId](const auto& handle) { return handle->bmpId() == bmpId; });
+    if (found != asyncGenBmps.end()) {
+        asyncGenBmps.erase(found);
+    }
+}
+
+bool AssetDesc::parseNode(BitmapMovieClip& node, const AssetRender& options,
+                          const std::weak_ptr<INotifyBitmapGenerate>& callBack)
+{
+    if (!BitmapMovieClipMgr::isBmpInfos(node.bmpId()) && !options.ignoreParseBmp) {
+        std::shared_ptr<BitmapMovieClip> handle = BitmapMovieClip::generateFromMovieClip(
+            node.self(), node.bmpId(), options.snap, options.smooth, options.stabil, options.bmpTrans, callBack, 1);
+        markBitmap(handle);
+        return !handle->isAsyncGen();
+    }
+    markBitmap(std::static_pointer_cast<BitmapMovieClip>(node.self()));
+    return true;
+}
+
+bool AssetDesc::parseInDepth(pf::DisplayObject& node, const AssetRender& options,
+                             const std::weak_ptr<INotifyBitmapGenerate>& callBack)
+{
+    if (auto* clip = dynamic_cast<BitmapMovieClip*>(&node)) {
+        return parseNode(*clip, options, callBack);
+    }
+    auto* container = dynamic_cast<pf::DisplayObjectContainer*>(&node);
+    if (!container) {
+        return true;
+    }
+    bool complete = true;
+    for (int i = 0; i < container->numChildren(); ++i) {
+        pf::DisplayObjectPtr child = container->getChildAt(i);
+        if (child && !parseInDepth(*child, options, callBack)) {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+bool AssetDesc::parseInLength(pf::DisplayObject& model, const AssetRender& options,
+                              const std::weak_ptr<INotifyBitmapGenerate>& callBack)
+{
+    auto* container = dynamic_cast<pf::DisplayObjectContainer*>(&model);
+    if (!container) {
+        return true;
+    }
+    auto* clip = dynamic_cast<pf::MovieClip*>(&model);
+    bool complete = true;
+    for (int frame = clip ? clip->mcCurrentFrame() : 1;; ++frame) {
+        for (int i = 0; i < container->numChildren(); ++i) {
+            pf::DisplayObjectPtr child = container->getChildAt(i);
+            auto* nested = dynamic_cast<BitmapMovieClip*>(child.get());
+            if (nested && !parseNode(*nested, options, callBack)) {
+                complete = false;
+            }
+        }
+        if (!clip || frame >= clip->mcTotalFrames()) {
+            return complete;
+        }
+        clip->mcGotoAndStop(frame + 1);
+    }
+}
+
+bool AssetDesc::mallocGenBmp(bool allowSlices)
+{
+    if (!export_ && !isImage()) {
+        return true;
+    }
+    AssetRender options = render();
+    std::weak_ptr<INotifyBitmapGenerate> callBack;
+    if (allowSlices) {
+        callBack = std::static_pointer_cast<INotifyBitmapGenerate>(shared_from_this());
+    }
+    if (options.isBitmap() && isImage()) {
+        pf::DisplayObjectPtr content = generateExport(EXPORT_TIMELINE, file(), std::nullopt);
+        auto* image = dynamic_cast<pf::Bitmap*>(content.get());
+        if (!image || !image->bitmapData()) {
+            MySystem::traceDebug("ERROR : AssetDesc::mallocGenBmp : image absente pour l'asset " + id);
+            return true;
+        }
+        markBitmap(
+            BitmapMovieClip::generateFromBitmap(image->bitmapData(), id, options.snap, options.smooth, options.stabil));
+        return true;
+    }
+    if (!export_ || (!options.isBitmap() && !options.bmpParseMode)) {
+        return true;
+    }
+    pf::DisplayObjectPtr model = generateExport(*export_, file(), std::nullopt);
+    if (!model) {
+        MySystem::traceDebug("ERROR : AssetDesc::mallocGenBmp : classe introuvable " + *export_ + " pour l'asset " +
+                             id);
+        export_.reset();
+        return true;
+    }
+    if (options.isBitmap()) {
+        std::shared_ptr<BitmapMovieClip> handle = BitmapMovieClip::generateFromMovieClip(
+            model, id, options.snap, options.smooth, options.stabil, options.bmpTrans, callBack, options.bmpStepParse);
+        markBitmap(handle);
+        return !handle->isAsyncGen();
+    }
+    if (*options.bmpParseMode == AssetRender::PARSE_IN_DEPTH) {
+        return parseInDepth(*model, options, callBack);
+    }
+    if (*options.bmpParseMode == AssetRender::PARSE_IN_LENGTH) {
+        return parseInLength(*model, options, callBack);
+    }
+    return true;
+}
+
 void AssetDesc::mallocInstance()
 {
     int count = instanceCount();
@@ -179,7 +321,7 @@ void AssetDesc::mallocInstance()
     }
 }
 
-bool AssetDesc::malloc()
+bool AssetDesc::malloc(bool allowSlices)
 {
     if (isAsyncPending()) {
         return false;
@@ -187,6 +329,9 @@ bool AssetDesc::malloc()
     if (!isMalloc()) {
         freeInstances.emplace();
         usedInstances.clear();
+        if (!mallocGenBmp(allowSlices)) {
+            return false;
+        }
     }
     mallocInstance();
     return true;
@@ -194,6 +339,14 @@ bool AssetDesc::malloc()
 
 void AssetDesc::free()
 {
+    for (const std::string& bmpId : usedBmp) {
+        auto count = bmpCount().find(bmpId);
+        if (count != bmpCount().end() && --count->second <= 0) {
+            bmpCount().erase(count);
+            BitmapMovieClipMgr::flushByIndex(bmpId);
+        }
+    }
+    usedBmp.clear();
     freeInstances.reset();
     usedInstances.clear();
 }

@@ -1,7 +1,7 @@
 #include "framework/assets/AssetDescVoid.hpp"
 
 #include "framework/assets/AssetInstance.hpp"
-#include "platform/display/Sprite.hpp"
+#include "platform/movie/MovieClip.hpp"
 
 AssetDescVoid::AssetDescVoid(std::shared_ptr<const AssetsSharedProperties> root)
     : AssetDesc("asset_vide", std::move(root))
@@ -10,5 +10,5 @@ AssetDescVoid::AssetDescVoid(std::shared_ptr<const AssetsSharedProperties> root)
 
 std::shared_ptr<AssetInstance> AssetDescVoid::generateInstance()
 {
-    return std::make_shared<AssetInstance>(shared_from_this(), std::make_shared<pf::Sprite>(), nullptr, 0.0);
+    return std::make_shared<AssetInstance>(shared_from_this(), std::make_shared<pf::MovieClip>(), nullptr, 0.0);
 }

@@ -1,6 +1,7 @@
 #include "framework/assets/AssetInstance.hpp"
 
 #include "framework/assets/AssetDesc.hpp"
+#include "framework/utils/UtilsMovieClip.hpp"
 
 AssetInstance::AssetInstance(const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
                              pf::DisplayObjectPtr templateObject, double templateAlpha)
@@ -19,6 +20,7 @@ AssetInstance::AssetInstance(const std::shared_ptr<AssetDesc>& desc, pf::Display
             template_->setAlpha(templateAlpha);
         }
     }
+    UtilsMovieClip::recursiveStop(*this);
 }
 
 void AssetInstance::free()

@@ -6,7 +6,8 @@
 
 class AssetDesc;
 
-// One instance of an asset: the main object as first child and the template above it. Given back to the pool
+// One instance of an asset: the main object as first child and the template above it, every clip in it stopped
+// when built. Given back to the pool
 // with free(), which neither detaches nor rewinds it.
 class AssetInstance : public pf::Sprite {
 public:

@@ -4,6 +4,7 @@
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/VarPool.hpp"
 #include "framework/assets/detail/CatalogueXml.hpp"
+#include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "framework/loading/RundelLoader.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
@@ -53,6 +54,8 @@ bool AssetsMgr::hasInstance()
 void AssetsMgr::resetForTests()
 {
     instanceSlot().reset();
+    AssetDesc::bmpCount().clear();
+    BitmapMovieClipMgr::resetForTests();
 }
 
 std::unique_ptr<pugi::xml_document> AssetsMgr::parseCatalogue(std::string_view text)
@@ -256,7 +259,7 @@ void AssetsMgr::mallocAssets(std::shared_ptr<INotifyMallocAssets> notify, const 
     std::vector<std::shared_ptr<AssetDesc>> selected = select(selectors);
     if (!notify) {
         for (const auto& asset : selected) {
-            while (!asset->malloc() && !asset->isAsyncPending()) {
+            while (!asset->malloc(false) && !asset->isAsyncPending()) {
             }
         }
         return;

@@ -40,7 +40,8 @@ pf::Result<VarValue> VarValue::parse(const std::string& item)
     if (end < start) {
         return pf::Error{"fin de plage inférieure au début '" + item + "'"};
     }
-    if (end - start >= MAX_RANGE) {
+    // Unsigned: the bounds may lie at the ends of the integer range.
+    if (static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start) >= static_cast<std::uint64_t>(MAX_RANGE)) {
         return pf::Error{"plage trop grande '" + item + "'"};
     }
     return VarValue(kind, {}, start, end - start + 1);

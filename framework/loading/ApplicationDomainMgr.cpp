@@ -1,5 +1,9 @@
 #include "framework/loading/ApplicationDomainMgr.hpp"
 
+#include "platform/core/Runtime.hpp"
+#include "platform/movie/ClassSpace.hpp"
+#include "platform/movie/ClassSpaces.hpp"
+
 namespace {
 
 std::unique_ptr<ApplicationDomainMgr>& instanceSlot()
@@ -23,6 +27,17 @@ void ApplicationDomainMgr::resetForTests()
     instanceSlot().reset();
 }
 
+std::shared_ptr<pf::ClassSpace> ApplicationDomainMgr::mainSpace() const
+{
+    if (pf::Runtime* runtime = pf::Runtime::current()) {
+        return runtime->service<pf::ClassSpaces>().application();
+    }
+    if (!m_detachedMain) {
+        m_detachedMain = pf::ClassSpace::createApplication();
+    }
+    return m_detachedMain;
+}
+
 std::shared_ptr<ApplicationDomainMgr::MyApplicationDomain> ApplicationDomainMgr::createDomain(const std::string& id)
 {
     if (id.empty()) {
@@ -32,6 +47,8 @@ std::shared_ptr<ApplicationDomainMgr::MyApplicationDomain> ApplicationDomainMgr:
     if (!domain) {
         domain = std::make_shared<MyApplicationDomain>();
         domain->id = id;
+        pf::Runtime* runtime = pf::Runtime::current();
+        domain->space = runtime ? runtime->service<pf::ClassSpaces>().space(id) : mainSpace()->createChild();
     }
     return domain;
 }
@@ -47,31 +64,25 @@ void ApplicationDomainMgr::destroyDomain(const std::string& id)
     m_domains.erase(id);
 }
 
-void ApplicationDomainMgr::registerClass(const std::string& spaceId, const std::string& className, Maker maker)
+std::shared_ptr<pf::ClassSpace> ApplicationDomainMgr::space(const std::string& id) const
 {
-    MyApplicationDomain& domain = spaceId.empty() ? *m_main : *createDomain(spaceId);
-    domain.classes[className] = std::move(maker);
+    std::shared_ptr<MyApplicationDomain> domain = getDomain(id);
+    return domain ? domain->space : mainSpace();
 }
 
-const ApplicationDomainMgr::Maker* ApplicationDomainMgr::findClass(const std::string& spaceId,
-                                                                   const std::string& className) const
+void ApplicationDomainMgr::registerClass(const std::string& spaceId, const std::string& className, Maker maker)
 {
-    if (auto domain = getDomain(spaceId)) {
-        if (auto it = domain->classes.find(className); it != domain->classes.end()) {
-            return &it->second;
-        }
-    }
-    auto it = m_main->classes.find(className);
-    return it == m_main->classes.end() ? nullptr : &it->second;
+    std::shared_ptr<pf::ClassSpace> target = spaceId.empty() ? mainSpace() : createDomain(spaceId)->space;
+    target->registerClass(className, std::move(maker));
 }
 
 pf::DisplayObjectPtr ApplicationDomainMgr::createObject(const std::string& spaceId, const std::string& className) const
 {
-    const Maker* maker = findClass(spaceId, className);
-    return maker ? (*maker)() : nullptr;
+    std::shared_ptr<pf::ClassSpace> target = space(spaceId);
+    return target->findClass(className) ? target->create(className) : nullptr;
 }
 
 bool ApplicationDomainMgr::hasClass(const std::string& spaceId, const std::string& className) const
 {
-    return findClass(spaceId, className) != nullptr;
+    return space(spaceId)->findClass(className) != nullptr;
 }

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "platform/core/Fwd.hpp"
+#include "platform/movie/ClassDef.hpp"
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-// The one registry of class spaces by id. The main space (id "") holds the app's own classes; a space created for
-// an id sees the main space's classes, and its own classes come first.
+namespace pf {
+class ClassSpace;
+}
+
+// The one registry of class spaces by id, over the running runtime's class spaces (the ones its loader fills).
+// The main space (id "") is the application space: the app's own classes and every movie loaded without an id.
+// A space created for an id is the runtime's child space of that id: it sees the main space's classes, its own
+// coming first.
 class ApplicationDomainMgr {
 public:
-    using Maker = std::function<pf::DisplayObjectPtr()>;
+    using Maker = pf::ClassFactory;
     struct MyApplicationDomain {
         std::string id;
-        std::map<std::string, Maker> classes;
+        std::shared_ptr<pf::ClassSpace> space;
     };
 
     static ApplicationDomainMgr& getInstance();
@@ -26,17 +31,18 @@ public:
     // The space of that id, or none when it was never created.
     std::shared_ptr<MyApplicationDomain> getDomain(const std::string& id) const;
     void destroyDomain(const std::string& id);
-    MyApplicationDomain& mainDomain() { return *m_main; }
+    // The class space of an id: the main space for "" or an id never created.
+    std::shared_ptr<pf::ClassSpace> space(const std::string& id) const;
 
-    // Registers a class in a space ("" is the main space), replacing one of the same name.
+    // Registers a class in a space ("" is the main space); within one space the first definition of a name wins.
     void registerClass(const std::string& spaceId, const std::string& className, Maker maker);
     // A new object of the class, looked up in the space and then in the main space; null when not found.
     pf::DisplayObjectPtr createObject(const std::string& spaceId, const std::string& className) const;
     bool hasClass(const std::string& spaceId, const std::string& className) const;
 
 private:
-    const Maker* findClass(const std::string& spaceId, const std::string& className) const;
+    std::shared_ptr<pf::ClassSpace> mainSpace() const;
 
-    std::shared_ptr<MyApplicationDomain> m_main = std::make_shared<MyApplicationDomain>();
     std::map<std::string, std::shared_ptr<MyApplicationDomain>> m_domains;
+    mutable std::shared_ptr<pf::ClassSpace> m_detachedMain;
 };

@@ -153,6 +153,8 @@ TEST_F(CatalogueTest, BadInputIsTracedAndTheRestLoads)
         {"<vars><var><id>#R#</id><value>9..1</value></var></vars>", "variable #R# rejetée"},
         {"<vars><var><id>#R#</id><value>..1</value></var></vars>", "variable #R# rejetée"},
         {"<vars><var><id>#R#</id><value>1..99999999999</value></var></vars>", "variable #R# rejetée"},
+        {"<vars><var><id>#R#</id><value>-9223372036854775808..9223372036854775807</value></var></vars>",
+         "variable #R# rejetée"},
         {"<vars><var><id>#R#</id></var></vars>", "<var> sans <id> ou <value>"},
         {"<assets><asset><export>E</export></asset></assets>", "<asset> sans <id>"},
         {"<groups><group><assets/></group></groups>", "<group> sans <id>"},

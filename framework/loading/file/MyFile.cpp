@@ -75,7 +75,9 @@ std::string MyFile::address(const std::optional<std::string>& defaultVersion, st
     std::optional<std::string> word = version ? version : defaultVersion;
     if (word && *word != VERSION_CACHE) {
         std::string value = *word == VERSION_NO_CACHE ? std::to_string(nowMs) : *word;
-        result += (result.find('?') == std::string::npos ? "?" : "&") + std::string("version=") + value;
+        result += result.find('?') == std::string::npos ? '?' : '&';
+        result += "version=";
+        result += value;
     }
     return result;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/bitmap/BmpInfos.hpp"
+#include "platform/display/Matrix.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The process-wide cache of frame sets by bitmap id, and the device's base scale.
+class BitmapMovieClipMgr {
+public:
+    BitmapMovieClipMgr() = delete;
+
+    static void setBaseScale(double scale);
+    static std::optional<pf::Matrix> getBaseTransMtrx() { return s().baseTransMtrx; }
+
+    // Replaces a set stored under the id without freeing it.
+    static void addBmpInfos(const std::string& id, std::shared_ptr<BmpInfos> set);
+    static std::shared_ptr<BmpInfos> getBmpInfos(const std::string& id);
+    static bool isBmpInfos(const std::string& id) { return s()._bmpInfos.count(id) != 0; }
+    // Frees the set's frames and forgets it; an id without a set is left alone.
+    static void flushByIndex(const std::string& id);
+
+    static void resetForTests() { s() = State{}; }
+
+private:
+    struct State {
+        std::map<std::string, std::shared_ptr<BmpInfos>> _bmpInfos;
+        std::optional<pf::Matrix> baseTransMtrx;
+    };
+    static State& s();
+};

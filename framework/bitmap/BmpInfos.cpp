@@ -1,0 +1,38 @@
+#include "framework/bitmap/BmpInfos.hpp"
+
+BmpInfos::BmpInfos(std::string snap, bool smooth, const std::optional<pf::Matrix>& renderMatrix)
+    : _snap(std::move(snap))
+    , _smooth(smooth)
+{
+    if (renderMatrix) {
+        _qualityInvertMatrx = renderMatrix->inverted();
+    }
+}
+
+void BmpInfos::addFrameInfos(int n, const std::shared_ptr<BmpFrameInfos>& frame)
+{
+    if (!frame) {
+        return;
+    }
+    std::shared_ptr<BmpFrameInfos> previous = getFrameInfos(n - 1);
+    if (previous && previous != frame && previous->bmp() && frame->bmp() && previous->bmp() != frame->bmp() &&
+        previous->bmp()->compare(*frame->bmp())) {
+        frame->setBmp(previous->bmp());
+    }
+    frames[n] = frame;
+    ++_totalFrames;
+}
+
+std::shared_ptr<BmpFrameInfos> BmpInfos::getFrameInfos(int n) const
+{
+    auto it = frames.find(n);
+    return it == frames.end() ? nullptr : it->second;
+}
+
+void BmpInfos::free()
+{
+    for (auto& [number, frame] : frames) {
+        frame->free();
+    }
+    frames.clear();
+}
