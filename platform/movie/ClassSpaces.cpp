@@ -19,4 +19,11 @@ std::shared_ptr<ClassSpace> ClassSpaces::space(std::string_view id)
     return found->second;
 }
 
+void ClassSpaces::release(std::string_view id)
+{
+    if (auto found = m_children.find(id); found != m_children.end()) {
+        m_children.erase(found);
+    }
+}
+
 } // namespace pf

@@ -18,6 +18,8 @@ public:
     const std::shared_ptr<ClassSpace>& application() const { return m_application; }
     // The space of that id: the application's for an empty id, else a child of it made on first use.
     std::shared_ptr<ClassSpace> space(std::string_view id);
+    // Forgets the child space of that id: the next space(id) is a new one.
+    void release(std::string_view id);
 
 private:
     std::shared_ptr<ClassSpace> m_application;

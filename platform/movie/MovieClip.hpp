@@ -50,7 +50,7 @@ public:
     // The last label at or before the current frame, or "".
     std::string currentLabel() const;
     const std::vector<FrameLabel>& labels() const;
-    bool isPlaying() const { return m_playing; }
+    virtual bool isPlaying() const { return m_playing; }
 
     virtual void play();
     virtual void stop();

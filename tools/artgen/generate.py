@@ -10,12 +10,12 @@
 import argparse
 import filecmp
 import os
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True
 
 import catalogue  # noqa: E402
 import jpeg  # noqa: E402

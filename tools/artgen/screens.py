@@ -112,7 +112,7 @@ def wait_clip(m, name):
     for i in range(8):
         a = i * math.pi / 4
         x, y = 40 * math.cos(a), 40 * math.sin(a)
-        sym.add("dot%d" % i, Shape().ellipse(x, y, 9, fill=P["white"], alpha=0.35))
+        sym.add("dot%d" % i, Shape().ellipse(x, y, 9, fill=P["grey"]))
         sym.add("lit%d" % i, Shape().ellipse(x, y, 12, fill=P["star"]), frames="%d-%d" % (2 * i + 1, 2 * i + 2))
     return name
 
@@ -180,12 +180,8 @@ def gameover(m):
 
 def effects(m):
     fx = m.symbol("main_FX_100", cls="BitmapMovieClip")
-    text_field(fx, "txt", -80, -30, 160, 60, "+100", "main_FX_100", size=44, color=P["star"])
     fx.add("outline", Text(160, 60, "+100", size=44, color=P["orangeDark"]), x=-78, y=-27)
-    # The outline sits under the text.
-    fx.places.insert(0, fx.places.pop())
-    for depth, place in enumerate(fx.places):
-        place.depth = depth
+    text_field(fx, "txt", -80, -30, 160, 60, "+100", "main_FX_100", size=44, color=P["star"])
     star = m.symbol("main_FX_star", kind="sprite")
     star.add("art", star_shape(14))
 
@@ -322,7 +318,7 @@ def player_choice(m, slots=3):
     defined.add("card", card2)
     # The play zone leaves the two small buttons out.
     defined.add("hit", hit_zone(240, 226, -120, -156, 30), name="mcHit")
-    vignette(m, defined, "main_screen_ChoixJoueur_profiles_vignette", 0, -40, 80)
+    vignette(m, defined, "main_screen_ChoixJoueur_profiles_vignette", 0, -45, 62)
     defined.add("mod", "main_screen_ChoixJoueur_btMod", name="btMod", x=-55, y=105)
     defined.add("del", "main_screen_ChoixJoueur_btDel", name="btDel", x=55, y=105)
 
@@ -357,7 +353,7 @@ def player_choice(m, slots=3):
     confirm.add("dim", dim())
     confirm.add("hit", hit_zone(), name="mcHit")
     confirm.add("panel", panel_shape(560, 440), x=200, y=100)
-    vignette(m, confirm, "main_screen_ConfirmDelChar_vignette", 480, 230, 80)
+    vignette(m, confirm, "main_screen_ConfirmDelChar_vignette", 480, 240, 62)
     text_field(confirm, "txtContent", 230, 330, 500, 60, en("screen_ConfirmDelChar_txt"),
                "screen_ConfirmDelChar_txt", size=34)
     confirm.add("yes", "main_screen_ConfirmDelChar_btYes", name="btYes", x=370, y=460)
@@ -384,7 +380,7 @@ def hud(m):
     time_bg = m.symbol("main_HUD_time_bg", kind="sprite")
     t = Shape().rect(-150, -32, 150, 64, fill=P["night"], radius=22, alpha=0.75, stroke=P["white"], width=3)
     t.ellipse(-126, 0, 16, fill=P["white"]).path("M -126 -10 L -126 0 L -118 6", stroke=P["ink"], width=3)
-    t.ellipse(-47, -8, 3, fill=P["white"]).ellipse(-47, 8, 3, fill=P["white"])
+    t.ellipse(-62, -8, 3, fill=P["white"]).ellipse(-62, 8, 3, fill=P["white"])
     time_bg.add("art", t)
 
     warn = m.symbol("main_HUD_timeWarn", cls="InterpoPiloter", frames=10)
@@ -395,7 +391,7 @@ def hud(m):
     digits_clip(m, "main_HUD_score", 5, digit, width)
     time_digits = m.symbol("main_HUD_time")
     # Minutes in mc2, seconds in mc1 and mc0, with the clock's colon between them (drawn by the background).
-    for i, x in ((0, -16), (1, -40), (2, -80)):
+    for i, x in ((0, -18), (1, -43), (2, -80)):
         time_digits.add("mc%d" % i, digit, name="mc%d" % i, x=x)
     lives = m.symbol("main_HUD_life")
     for i in range(5):
@@ -501,12 +497,12 @@ def game_menu_movie():
     item.add("hit", hit_zone(280, 195, -140, -100, 26), name="mcHit")
 
     sizer = m.symbol("main_screen_GameMenu_sizer", kind="sprite")
-    sizer.add("art", Shape().rect(0, 0, 10, 760, fill="#000000", alpha=0))
+    sizer.add("art", Shape().rect(0, 0, 10, 800, fill="#000000", alpha=0))
     content = m.symbol("main_screen_GameMenu_content")
     content.add("sizer", "main_screen_GameMenu_sizer", name="mcSizer", x=0, y=0)
     for k in range(9):
-        content.add("item%d" % k, "main_screen_GameMenu_item", name="mcItem%d" % k, x=180 + (k % 3) * 300,
-                    y=200 + (k // 3) * 215)
+        content.add("item%d" % k, "main_screen_GameMenu_item", name="mcItem%d" % k, x=215 + (k % 3) * 285,
+                    y=230 + (k // 3) * 215)
     scroll = m.symbol("main_screen_GameMenu_scroll")
     scroll.add("content", "main_screen_GameMenu_content", name="mcContent")
 

@@ -27,6 +27,8 @@ def build(movies):
         for symbol in movie.symbols:
             if symbol.name == "TIMELINE":
                 symbol.name = movie.file_name.replace(".movie", "")
+                # Tutorials are shown in the middle of their gesture.
+                symbol.script(1, '<gotoAndStop frame="40"/>')
                 cells.append(symbol.name)
             sheet.symbols.append(symbol)
     sheet.symbol("sheet_background", kind="sprite").add("art", full_background())
