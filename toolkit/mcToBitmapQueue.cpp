@@ -1,0 +1,73 @@
+#include "toolkit/mcToBitmapQueue.hpp"
+
+#include "toolkit/mcToBitmap.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+bool mcToBitmapQueue::addToQueue(const std::shared_ptr<mcToBitmap>& converter)
+{
+    if (m_destroyed || !converter) {
+        return false;
+    }
+    vQueueList.push_back(converter);
+    vQueueListSaved.push_back(converter);
+    vNBFrames += converter->vNBFrames;
+    vNBFramesList.push_back(converter->vNBFrames);
+    return true;
+}
+
+void mcToBitmapQueue::startConversion(std::function<void()> callback)
+{
+    next(std::move(callback));
+}
+
+void mcToBitmapQueue::next(std::function<void()> callback)
+{
+    // Keeps the queue alive through the callback, which may drop the last owner.
+    auto self = shared_from_this();
+    while (!vQueueList.empty() && vQueueList.front()->isDestroyed()) {
+        vQueueList.erase(vQueueList.begin());
+    }
+    if (vQueueList.empty()) {
+        destroy();
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    auto head = vQueueList.front();
+    head->startConversion(std::move(callback));
+}
+
+int mcToBitmapQueue::getProgress() const
+{
+    if (vQueueList.empty() || vNBFrames <= 0) {
+        return 100;
+    }
+    std::size_t finished = vQueueListSaved.size() - vQueueList.size();
+    double sum = vQueueList.front()->vFrameStart;
+    for (std::size_t i = 0; i < finished && i < vNBFramesList.size(); ++i) {
+        sum += vNBFramesList[i];
+    }
+    return std::clamp(static_cast<int>(std::trunc(sum * 100.0 / vNBFrames)), 0, 100);
+}
+
+void mcToBitmapQueue::destroy()
+{
+    vQueueList.clear();
+    vQueueListSaved.clear();
+    vNBFramesList.clear();
+    m_destroyed = true;
+}
+
+void mcToBitmapQueue::kill()
+{
+    if (!vQueueList.empty()) {
+        auto all = vQueueListSaved;
+        for (auto& converter : all) {
+            converter->destroyAll();
+        }
+    }
+    destroy();
+}
