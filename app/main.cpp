@@ -1,18 +1,27 @@
+#include "app/Main.hpp"
+
+#include "framework/loading/RundelLoaderMgr.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/RealClock.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/core/VirtualClock.hpp"
 #include "platform/device/DeviceServices.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/frontend/Settings.hpp"
 #include "platform/frontend/headless/HeadlessFrontEnd.hpp"
 #include "platform/frontend/sdl/SdlFrontEnd.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/sound/Mixer.hpp"
 #include "platform/store/LocalStore.hpp"
+
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,10 +30,28 @@ namespace {
 // The design area the app lays itself out on; the headless script's "design" points are in it.
 constexpr pf::PixelSize DesignSize{960, 640};
 
-// Where the app's entry object is made, on the stage, before the loop starts. The app has none yet: the stage
-// stays empty.
-void startApp(pf::Runtime&, const pf::Settings&, pf::FrontEnd&)
+// The start-up files must be there and be XML: without them the app cannot build its texts and its catalogue.
+void checkDataFile(const std::filesystem::path& path)
 {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    if (!parsed || !doc.document_element()) {
+        throw std::runtime_error("unreadable data file " + path.string() + ": " + parsed.description());
+    }
+}
+
+// Makes the app's entry object and puts it on the stage, before the loop starts. The app's files are read from
+// the data folder; the HTTP client is made here, before the app's managers ask for it.
+std::shared_ptr<Main> startApp(pf::Runtime& runtime, const pf::Settings& settings, pf::FrontEnd&)
+{
+    const std::string language = runtime.service<pf::DeviceServices>(runtime).languageCode();
+    checkDataFile(settings.dataFolder / Main::assetsFile.name);
+    checkDataFile(settings.dataFolder / Main::localFile(language).name);
+    RundelLoaderMgr::getInstance().setDataFolder(settings.dataFolder);
+    runtime.service<pf::HttpClient>(runtime);
+    auto app = std::make_shared<Main>(runtime, Main::Options{.collector = settings.collector, .site = settings.site});
+    runtime.stage().addChildAt(app, 0);
+    return app;
 }
 
 pf::FrontEnd::Limits limitsOf(const pf::Settings& settings)
@@ -69,11 +96,12 @@ void configureServices(pf::Runtime& runtime, const pf::Settings& settings, pf::F
 int run(pf::Runtime& runtime, const pf::Settings& settings, pf::FrontEnd& frontEnd)
 {
     configureServices(runtime, settings, frontEnd);
-    startApp(runtime, settings, frontEnd);
+    auto app = startApp(runtime, settings, frontEnd);
     const int code = frontEnd.run();
     if (auto* services = runtime.findService<pf::DeviceServices>()) {
         services->setExitHandler({});
     }
+    runtime.stage().removeChild(app.get());
     return code;
 }
 

@@ -1,0 +1,141 @@
+#include "app/ui/MyButton.hpp"
+
+#include "app/ui/MyCounter.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/events/PointerEvent.hpp"
+#include "platform/movie/ClassSpaces.hpp"
+#include "platform/movie/Movie.hpp"
+#include "platform/movie/MovieClip.hpp"
+#include "tests/app/AppTestSupport.hpp"
+#include "tests/support/TestRuntime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+pf::SpritePtr clipWith(const std::vector<std::string>& names)
+{
+    auto clip = std::make_shared<pf::Sprite>();
+    for (const auto& name : names) {
+        auto child = std::make_shared<pf::Sprite>();
+        child->setName(name);
+        clip->addChild(child);
+    }
+    return clip;
+}
+
+void send(const pf::DisplayObjectPtr& target, pf::EventType type)
+{
+    pf::PointerEvent event(type, 0, 0);
+    target->dispatchEvent(event);
+}
+
+std::string shown(const pf::Sprite& clip)
+{
+    std::string names;
+    for (const auto& child : clip.children()) {
+        if (child->visible() && child->name() != "mcHit") {
+            names += (names.empty() ? "" : ",") + child->name();
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(MyButton, StateTableFollowsThePointer)
+{
+    pf::test::TestRuntime t;
+    struct Case {
+        const char* label;
+        std::vector<std::string> states;
+        std::vector<pf::EventType> events;
+        std::string expected;
+    };
+    using E = pf::EventType;
+    const std::vector<Case> cases{
+        {"up at start", {"mcUp", "mcOver", "mcDown"}, {}, "mcUp"},
+        {"no up: nothing shown", {"mcOver", "mcDown"}, {}, ""},
+        {"over then press", {"mcUp", "mcOver", "mcDown"}, {E::PointerOver, E::PointerDown}, "mcDown"},
+        {"press without down falls back to up", {"mcUp", "mcOver"}, {E::PointerOver, E::PointerDown}, "mcUp"},
+        {"release shows over", {"mcUp", "mcOver", "mcDown"}, {E::PointerDown, E::PointerUp}, "mcOver"},
+        {"click selects", {"mcUp", "mcSelect"}, {E::PointerDown, E::PointerUp, E::Click}, "mcSelect"},
+        {"release selects with select-over",
+         {"mcUp", "mcSelect", "mcSelectOver"},
+         {E::PointerDown, E::PointerUp},
+         "mcSelectOver"},
+        {"second tap keeps selection",
+         {"mcUp", "mcSelect", "mcSelectDown"},
+         {E::PointerDown, E::PointerUp, E::Click, E::PointerDown, E::PointerUp, E::Click},
+         "mcSelect"},
+        {"out while selected keeps select", {"mcUp", "mcSelect"}, {E::Click, E::PointerOut}, "mcSelect"},
+        {"out shows up", {"mcUp", "mcOver"}, {E::PointerOver, E::PointerOut}, "mcUp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto clip = clipWith(c.states);
+        MyButton button(clip);
+        for (auto type : c.events) {
+            send(button.getHitZone(), type);
+        }
+        EXPECT_EQ(shown(*clip), c.expected);
+        button.destroy();
+    }
+}
+
+TEST(MyButton, HitZoneTakesEventsAndDestroyRestoresTheArt)
+{
+    pf::test::TestRuntime t;
+    auto clip = clipWith({"mcUp", "mcOver", "mcHit"});
+    MyButton button(clip);
+    EXPECT_EQ(button.getHitZone(), clip->getChildByName("mcHit"));
+    EXPECT_FALSE(clip->mouseEnabled());
+    int clicks = 0;
+    pf::Connection owner = button.addEventListener(pf::EventType::Click, [&](pf::Event&) { ++clicks; });
+    send(button.getHitZone(), pf::EventType::Click);
+    EXPECT_EQ(clicks, 1);
+    owner.disconnect();
+    button.destroy();
+    EXPECT_EQ(shown(*clip), "mcUp,mcOver");
+    EXPECT_TRUE(clip->mouseEnabled());
+    EXPECT_TRUE(clip->getChildByName("mcUp")->mouseEnabled());
+    send(clip->getChildByName("mcHit"), pf::EventType::PointerOver);
+    EXPECT_EQ(shown(*clip), "mcUp,mcOver");
+}
+
+TEST(MyCounter, DigitsShowTheLowestDigitsAndBlanks)
+{
+    pf::test::TestRuntime t;
+    static constexpr const char* Xml = R"(<movie>
+  <symbol name="Digit" frames="11"><script frame="1"><stop/></script></symbol>
+  <symbol name="Counter" kind="sprite">
+    <place id="a" name="mc0" symbol="Digit"/>
+    <place id="b" name="mc1" symbol="Digit"/>
+    <place id="c" name="mc2" symbol="Digit"/>
+  </symbol>
+</movie>)";
+    auto movie = pf::Movie::fromText(Xml, "counter.movie", {}, t.runtime().service<pf::ClassSpaces>().application());
+    ASSERT_TRUE(movie) << movie.error();
+    auto clip = std::dynamic_pointer_cast<pf::DisplayObjectContainer>((*movie)->create("Counter"));
+    ASSERT_TRUE(clip);
+    auto frame = [&](int i) {
+        return std::dynamic_pointer_cast<pf::MovieClip>(clip->getChildByName("mc" + std::to_string(i)))->currentFrame();
+    };
+    MyCounter counter(clip);
+    struct Case {
+        int value;
+        std::vector<int> frames;
+    };
+    const std::vector<Case> cases{{0, {1, 11, 11}}, {5, {6, 11, 11}}, {130, {1, 4, 2}}, {2500, {1, 1, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        counter.setValue(c.value);
+        EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), c.frames);
+        EXPECT_EQ(counter.getValue(), c.value);
+    }
+    counter.destroy();
+    EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), (std::vector<int>{1, 1, 1}));
+}
