@@ -5,8 +5,11 @@
 #include "app/local/LocalTextField.hpp"
 #include "app/shell/MyShell.hpp"
 #include "app/shell/xiti/XitiMgr.hpp"
+#include "framework/bitmap/BitmapMovieClip.hpp"
 #include "framework/bitmap/BitmapMovieClipMgr.hpp"
+#include "framework/display/InterpoPiloter.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
+#include "platform/movie/ClassSpace.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/device/DeviceServices.hpp"
@@ -26,7 +29,7 @@ Main::Main(pf::Runtime& runtime, Options options)
     m_device->drawMobileBorder(*border, 0x000000);
     BitmapMovieClipMgr::setBaseScale(m_device->baseScale());
     MySystem::traceDebug(pf::DeviceServices::runtimeVersion());
-    LocalTextField::registerClasses(*ApplicationDomainMgr::getInstance().space(""));
+    registerArtClasses(*ApplicationDomainMgr::getInstance().space(""));
     auto shell = std::make_shared<MyShell>(runtime, runtime.service<pf::LocalStore>());
     _shell = shell;
     m_device->setDeviceCurRenderMgr(_shell);
@@ -37,6 +40,13 @@ Main::Main(pf::Runtime& runtime, Options options)
 }
 
 Main::~Main() = default;
+
+void Main::registerArtClasses(pf::ClassSpace& space)
+{
+    LocalTextField::registerClasses(space);
+    space.registerClass("BitmapMovieClip", [] { return std::make_shared<BitmapMovieClip>(); });
+    space.registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
+}
 
 MyFile Main::localFile(std::string_view languageCode)
 {

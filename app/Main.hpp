@@ -12,8 +12,9 @@ class ShellDefaultRender;
 class XitiMgr;
 
 namespace pf {
+class ClassSpace;
 class Runtime;
-}
+} // namespace pf
 
 // The app's entry object and root display object: it fits itself to the screen, draws the border around the
 // visible part of the scene, creates the shell, hands it the device's notices and starts it with the catalogue and
@@ -41,6 +42,9 @@ public:
     MobileDeviceMgr& device() const { return *m_device; }
 
 private:
+    // The C++ classes the artists' clips name: text placeholders, bitmap clips, transform replay.
+    static void registerArtClasses(pf::ClassSpace& space);
+
     std::unique_ptr<MobileDeviceMgr> m_device;
     std::shared_ptr<ShellDefaultRender> _shell;
     std::unique_ptr<XitiMgr> m_xiti;

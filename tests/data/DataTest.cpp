@@ -377,8 +377,14 @@ TEST_F(DataCatalogue, EverySymbolRendersAtFrameOneAndTutorialsOverTheirFirstSeco
             auto object = space->create(name);
             ASSERT_TRUE(object) << file << ": " << name;
             int covered = renderCoverage(*object);
+            // Markers and hit zones are invisible on purpose.
             bool marker = name == "main_screen_GameMenu_sizer" || name == "main_screen_Aide_content" ||
-                          name == "main_HUD_timeWarn";
+                          name == "main_HUD_timeWarn" || name.ends_with("_mcHit");
+            if (auto* box = dynamic_cast<pf::DisplayObjectContainer*>(object.get())) {
+                if (auto hit = box->getChildByName("mcHit")) {
+                    EXPECT_TRUE(hit->isInteractive()) << file << ": the hit zone of " << name << " takes no pointer";
+                }
+            }
             if ((name.starts_with("main_screen_") || name.starts_with("main_HUD_")) && !marker) {
                 EXPECT_GT(covered, 0) << file << ": " << name << " draws nothing";
             }

@@ -103,8 +103,14 @@ class Symbol:
         self.labels = []
         self.scripts = {}
         self.places = []
+        self.movie = None
 
     def add(self, pid, content, **kw):
+        if kw.get("name") == "mcHit" and isinstance(content, Shape) and self.movie is not None:
+            # A hit zone takes the pointer itself, so it is a clip holding the shape, not a bare shape.
+            zone = self.movie.symbol(self.name + "_mcHit", kind="sprite")
+            zone.add("zone", content)
+            content = zone.name
         place = Place(pid, content, **kw)
         place.depth = len(self.places)
         self.places.append(place)
@@ -149,6 +155,7 @@ class Movie:
             Movie.registry.add(name)
         self.names.add(name)
         symbol = Symbol(name, **kw)
+        symbol.movie = self
         self.symbols.append(symbol)
         return symbol
 

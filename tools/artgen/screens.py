@@ -53,13 +53,14 @@ def main_menu(m):
     sub.add("ribbon", Shape().rect(-250, -44, 500, 92, fill=P["pelmoDark"], radius=30, stroke=P["white"], width=4))
     sub.add("lines", "main_screen_MainMenu_logo_sub_mask_219", name="mcLines")
 
+    # The code puts the logo's origin on the top edge of the screen: the drawing hangs below it.
     logo = m.symbol("main_screen_MainMenu_logo")
     s = Shape()
-    s.ellipse(0, 10, 250, 90, fill=P["night"], alpha=0.5)
+    s.ellipse(0, 110, 250, 90, fill=P["night"], alpha=0.5)
     logo.add("glow", s)
-    logo.add("shadow", Text(520, 130, "Pelmo", size=110, color=P["pelmoDark"]), x=-256, y=-76)
-    logo.add("title", Text(520, 130, "Pelmo", size=110, color=P["white"]), x=-260, y=-82)
-    logo.add("sub", "main_screen_MainMenu_logo_sub", name="mcSub", y=100)
+    logo.add("shadow", Text(520, 130, "Pelmo", size=110, color=P["pelmoDark"]), x=-256, y=24)
+    logo.add("title", Text(520, 130, "Pelmo", size=110, color=P["white"]), x=-260, y=18)
+    logo.add("sub", "main_screen_MainMenu_logo_sub", name="mcSub", y=200)
 
     # The big play button: its up state holds a pulsing ring (a nested clip, stopped on pause).
     ring = m.symbol("main_screen_MainMenu_btPlay_ring", frames=30)
@@ -74,13 +75,14 @@ def main_menu(m):
     button(m, "main_screen_MainMenu_btPlay", 170, 170, color="green", icon=icon_play, round_=True,
            extra=ring_extra)
 
-    button(m, "main_screen_MainMenu_btCredits", 220, 70, color="blue", text_id="screen_btCredits",
+    button(m, "main_screen_MainMenu_btCredits", 200, 70, color="blue", text_id="screen_btCredits",
            label=en("screen_btCredits"), size=28)
-    button(m, "main_screen_MainMenu_btContact", 220, 70, color="blue", text_id="screen_btContact",
+    button(m, "main_screen_MainMenu_btContact", 200, 70, color="blue", text_id="screen_btContact",
            label=en("screen_btContact"), size=28, up_name="BtnContact_214")
+    # The code puts the row's origin on the top-left corner of the screen: the buttons sit right of and below it.
     row = m.symbol("main_screen_MainMenu_buttons")
-    row.add("credits", "main_screen_MainMenu_btCredits", name="btCredits", x=-130)
-    row.add("contact", "main_screen_MainMenu_btContact", name="btContact", x=130)
+    row.add("credits", "main_screen_MainMenu_btCredits", name="btCredits", x=125, y=55)
+    row.add("contact", "main_screen_MainMenu_btContact", name="btContact", x=345, y=55)
 
     pelmo = Shape()
     pelmo.ellipse(0, 160, 150, 30, fill="#000000", alpha=0.25)
@@ -91,9 +93,9 @@ def main_menu(m):
     screen.add("bg", full_background())
     screen.add("hit", hit_zone(), name="mcHit")
     screen.add("pelmo", "main_screen_MainMenu_pelmo", name="mcPelmo", x=250, y=380)
-    screen.add("logo", "main_screen_MainMenu_logo", name="mcLogo", x=640, y=150)
+    screen.add("logo", "main_screen_MainMenu_logo", name="mcLogo", x=680, y=0)
     screen.add("play", "main_screen_MainMenu_btPlay", name="btPlay", x=640, y=400)
-    screen.add("buttons", "main_screen_MainMenu_buttons", name="mcButtons", x=480, y=580)
+    screen.add("buttons", "main_screen_MainMenu_buttons", name="mcButtons")
 
 
 def alert(m):
@@ -118,7 +120,7 @@ def wait_clip(m, name):
 
 
 def aide(m):
-    button(m, "main_screen_Aide_btMenu", 90, 90, color="orange", icon=icon_menu, round_=True)
+    button(m, "main_screen_Aide_btMenu", 90, 90, color="orange", icon=icon_menu, round_=True, dx=60, dy=60)
     button(m, "main_screen_Aide_btPlay", 180, 110, color="green", icon=icon_play, up_name="main_btPlayStatic_up")
     wait_clip(m, "main_screen_Aide_wait")
     board = m.symbol("main_screen_Aide_board", kind="sprite")
@@ -149,7 +151,7 @@ def aide(m):
     screen.add("board", "main_screen_Aide_board", name="mcBoard", x=390, y=80)
     screen.add("wait", "main_screen_Aide_wait", name="mcWait", x=660, y=280)
     screen.add("content", "main_screen_Aide_content", name="mcContent", x=410, y=100)
-    screen.add("menu", "main_screen_Aide_btMenu", name="btMenu", x=75, y=70)
+    screen.add("menu", "main_screen_Aide_btMenu", name="btMenu")
     screen.add("play", "main_screen_Aide_btPlay", name="btPlay", x=820, y=555)
 
 
@@ -187,7 +189,7 @@ def effects(m):
 
 
 def credits(m):
-    button(m, "main_screen_Credits_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True)
+    button(m, "main_screen_Credits_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True, dx=60, dy=60)
     for key, up in (("btConfidentialite", "main_screen_Credits_btConfidentialite_up_140"),
                     ("btControl", "main_screen_Credits_btControl_up_144")):
         local = "credits_" + key
@@ -229,12 +231,12 @@ def credits(m):
                bold=False, color=P["greyDark"])
     screen.add("conf", "main_screen_Credits_btConfidentialite", name="btConfidentialite", x=330, y=550)
     screen.add("control", "main_screen_Credits_btControl", name="btControl", x=630, y=550)
-    screen.add("back", "main_screen_Credits_btBack", name="btBack", x=60, y=60)
+    screen.add("back", "main_screen_Credits_btBack", name="btBack")
 
     # The text overlay with its scroll bar.
     button(m, "main_screen_Credits_ScrollContent_btClose", 76, 76, color="red", icon=icon_close, round_=True)
     button(m, "main_screen_Credits_ScrollContent_btBack", 76, 76, color="orange", icon=icon_arrow_left,
-           round_=True)
+           round_=True, dx=50, dy=50)
     slider = m.symbol("main_screen_Credits_ScrollContent_slider")
     slider.add("track", Shape().rect(-8, 0, 16, 400, fill=P["sand"], radius=8), name="mcTrack")
     slider.add("thumb", Shape().rect(-12, 0, 24, 90, fill=P["orange"], radius=12, stroke=P["white"], width=3),
@@ -247,7 +249,7 @@ def credits(m):
                size=22, bold=False, align="left")
     overlay.add("slider", "main_screen_Credits_ScrollContent_slider", name="mcSlider", x=820, y=110,
                 params=[("targetName", "txt")])
-    overlay.add("back", "main_screen_Credits_ScrollContent_btBack", name="btBack", x=110, y=70)
+    overlay.add("back", "main_screen_Credits_ScrollContent_btBack", name="btBack")
     overlay.add("close", "main_screen_Credits_ScrollContent_btClose", name="btClose", x=850, y=70)
 
 
@@ -286,14 +288,14 @@ def parental_gate(m):
 def player_choice(m, slots=3):
     for i in range(10):
         character(m, "main_profile_picto_%d" % i, i)
-    button(m, "main_screen_ChoixJoueur_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True)
+    button(m, "main_screen_ChoixJoueur_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True, dx=60, dy=60)
     button(m, "main_screen_ChoixJoueur_btMod", 64, 64, color="blue", icon=icon_pencil, round_=True)
     button(m, "main_screen_ChoixJoueur_btDel", 64, 64, color="red", icon=icon_bin, round_=True)
 
     title = m.symbol("main_screen_ChoixJoueur_title")
-    text_field(title, "txtTitleBot", -347, -36, 700, 76, en("screen_ChoixJoueur_title"), "screen_ChoixJoueur_title",
+    text_field(title, "txtTitleBot", -347, 24, 700, 76, en("screen_ChoixJoueur_title"), "screen_ChoixJoueur_title",
                size=54, color=P["pelmoDark"])
-    text_field(title, "txtTitleTop", -350, -40, 700, 76, en("screen_ChoixJoueur_title"), "screen_ChoixJoueur_title",
+    text_field(title, "txtTitleTop", -350, 20, 700, 76, en("screen_ChoixJoueur_title"), "screen_ChoixJoueur_title",
                size=54, color=P["white"])
 
     digit = m.symbol("main_screen_ChoixJoueur_profiles_digit", frames=10)
@@ -330,9 +332,9 @@ def player_choice(m, slots=3):
 
     screen = m.symbol("main_screen_ChoixJoueur")
     screen.add("bg", full_background())
-    screen.add("title", "main_screen_ChoixJoueur_title", name="mcTitle", x=480, y=80)
+    screen.add("title", "main_screen_ChoixJoueur_title", name="mcTitle", x=480, y=20)
     screen.add("profiles", "main_screen_ChoixJoueur_profiles", name="mcProfiles", x=480, y=370)
-    screen.add("back", "main_screen_ChoixJoueur_btBack", name="btBack", x=60, y=60)
+    screen.add("back", "main_screen_ChoixJoueur_btBack", name="btBack")
 
     # The picture chooser.
     button(m, "main_screen_SelectChar_btClose", 76, 76, color="red", icon=icon_close, round_=True)
@@ -506,11 +508,11 @@ def game_menu_movie():
     scroll = m.symbol("main_screen_GameMenu_scroll")
     scroll.add("content", "main_screen_GameMenu_content", name="mcContent")
 
-    button(m, "main_screen_GameMenu_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True)
+    button(m, "main_screen_GameMenu_btBack", 90, 90, color="orange", icon=icon_arrow_left, round_=True, dx=60, dy=60)
     screen = m.symbol("main_screen_GameMenu")
     screen.add("bg", full_background())
     screen.add("scroll", "main_screen_GameMenu_scroll", name="mcScroll")
-    screen.add("back", "main_screen_GameMenu_btBack", name="btBack", x=60, y=60)
+    screen.add("back", "main_screen_GameMenu_btBack", name="btBack")
 
     # The all-badges reward: an animation of 40 frames, Pelmo rising among the nine badges.
     anim = m.symbol("main_screen_AllBadges_anim", frames=40)

@@ -85,6 +85,13 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
     if (verb == "menu") {
         return noArgs(Kind::Menu);
     }
+    if (verb == "key") {
+        if (args == 1 && (words[1] == "back" || words[1] == "menu")) {
+            command.kind = words[1] == "back" ? Kind::Back : Kind::Menu;
+            return command;
+        }
+        return Error{"key needs back or menu"};
+    }
     if (verb == "deactivate") {
         return noArgs(Kind::Deactivate);
     }
@@ -108,13 +115,14 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
         return command;
     }
     if (verb == "wait") {
-        const Error problem{"wait needs N ms or N frames, N a whole number of 0 or more"};
-        if (args != 2) {
+        const Error problem{"wait needs N, N ms or N frames, N a whole number of 0 or more"};
+        if (args != 1 && args != 2) {
             return problem;
         }
         const std::int64_t amount = number<std::int64_t>(words[1]).value_or(-1);
-        const bool frames = words[2] == "frames" || words[2] == "frame";
-        if (amount < 0 || (words[2] != "ms" && !frames)) {
+        const std::string unit = args == 2 ? words[2] : "ms";
+        const bool frames = unit == "frames" || unit == "frame";
+        if (amount < 0 || (unit != "ms" && !frames)) {
             return problem;
         }
         command.kind = frames ? Kind::WaitFrames : Kind::WaitMs;

@@ -24,7 +24,9 @@ TEST(HeadlessScript, ParsesEveryCommand)
                        "wait 3 frames\n"
                        "wait 1 frame\n"
                        "shot menu_1\n"
-                       "shot end.png\n";
+                       "shot end.png\n"
+                       "key back\n"
+                       "wait 40\n";
     auto script = HeadlessScript::parse(text);
     ASSERT_TRUE(script.ok()) << script.error();
     struct Expected {
@@ -50,6 +52,8 @@ TEST(HeadlessScript, ParsesEveryCommand)
         {Kind::WaitFrames, 0, 0, 0, false, 1, "", 14},
         {Kind::Shot, 0, 0, 0, false, 0, "menu_1.png", 15},
         {Kind::Shot, 0, 0, 0, false, 0, "end.png", 16},
+        {Kind::Back, 0, 0, 0, false, 0, "", 17},
+        {Kind::WaitMs, 0, 0, 0, false, 40, "", 18},
     };
     const auto& commands = script->commands();
     ASSERT_EQ(commands.size(), std::size(expected));
@@ -81,9 +85,9 @@ TEST(HeadlessScript, BadLinesNameTheLineAndTheProblem)
         {"tap nan 2", "is not a point"},
         {"back now", "back takes no arguments"},
         {"tilt 1 2", "tilt needs X Y Z"},
-        {"wait 10", "wait needs N ms or N frames"},
-        {"wait -5 ms", "wait needs N ms or N frames"},
-        {"wait 5 seconds", "wait needs N ms or N frames"},
+        {"key enter", "key needs back or menu"},
+        {"wait -5 ms", "wait needs N, N ms or N frames"},
+        {"wait 5 seconds", "wait needs N, N ms or N frames"},
         {"shot ../../etc/x", "shot needs one NAME"},
         {"shot .hidden", "shot needs one NAME"},
         {"shot a b", "shot needs one NAME"},
