@@ -41,6 +41,7 @@ DisplayObjectPtr buildText(const TextData& data)
     field->setBoxWidth(data.width);
     field->setBoxHeight(data.height);
     field->setSelectable(false);
+    field->setMouseEnabled(data.mouseEnabled);
     if (data.html) {
         field->setHtmlText(data.text);
     } else {

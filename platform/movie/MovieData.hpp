@@ -53,6 +53,8 @@ struct TextData {
     bool multiline = false;
     bool wordWrap = false;
     bool html = false;
+    // False: the field lets the pointer through to what lies below (a label drawn over a button).
+    bool mouseEnabled = true;
     std::string text;
 };
 

@@ -245,7 +245,8 @@ private:
                   m_in.number(node, "size", text.size) && m_in.color(node, "color", text.color) &&
                   m_in.boolean(node, "bold", text.bold) && m_in.boolean(node, "italic", text.italic) &&
                   m_in.number(node, "leading", text.leading) && m_in.boolean(node, "multiline", text.multiline) &&
-                  m_in.boolean(node, "wordWrap", text.wordWrap) && m_in.boolean(node, "html", text.html);
+                  m_in.boolean(node, "wordWrap", text.wordWrap) && m_in.boolean(node, "html", text.html) &&
+                  m_in.boolean(node, "mouseEnabled", text.mouseEnabled);
         if (!ok) {
             return std::nullopt;
         }

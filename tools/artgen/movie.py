@@ -55,16 +55,18 @@ class Shape:
 
 class Text:
     def __init__(self, w, h, value="", size=24, color="#3a2e4f", align="center", bold=True, html=False,
-                 multiline=False, wrap=False, leading=None):
+                 multiline=False, wrap=False, leading=None, pointer=True):
         self.w, self.h, self.value, self.size, self.color = w, h, value, size, color
         self.align, self.bold, self.html, self.multiline, self.wrap, self.leading = (
             align, bold, html, multiline, wrap, leading)
+        self.pointer = pointer
 
     def xml(self):
         a = attrs([("width", self.w), ("height", self.h), ("font", "DejaVu Sans"), ("size", self.size),
                    ("color", self.color), ("align", self.align), ("bold", self.bold or None),
                    ("html", self.html or None), ("multiline", self.multiline or None),
-                   ("wordWrap", self.wrap or None), ("leading", self.leading)])
+                   ("wordWrap", self.wrap or None), ("leading", self.leading),
+                   ("mouseEnabled", None if self.pointer else False)])
         return "<text%s>%s</text>" % (a, escape(self.value))
 
 

@@ -360,8 +360,8 @@ def player_choice(m, slots=3):
                "screen_ConfirmDelChar_txt", size=34)
     confirm.add("yes", "main_screen_ConfirmDelChar_btYes", name="btYes", x=370, y=460)
     confirm.add("no", "main_screen_ConfirmDelChar_btNo", name="btNo", x=590, y=460)
-    text_field(confirm, "txtYes", 290, 438, 160, 44, en("yes"), "yes", size=32, color=P["white"])
-    text_field(confirm, "txtNo", 510, 438, 160, 44, en("no"), "no", size=32, color=P["white"])
+    text_field(confirm, "txtYes", 290, 438, 160, 44, en("yes"), "yes", size=32, color=P["white"], pointer=False)
+    text_field(confirm, "txtNo", 510, 438, 160, 44, en("no"), "no", size=32, color=P["white"], pointer=False)
     confirm.add("close", "main_screen_ConfirmDelChar_btClose", name="btClose", x=750, y=110)
 
 

@@ -61,6 +61,25 @@ TEST(Movie, LoadsAFileWithItsImagesSoundsAndContent)
     EXPECT_EQ(train->findChild<MovieClip>("mcMarker"), marker) << "10 to 32 is one placement";
 }
 
+TEST(Movie, ALabelMayLetThePointerThroughToTheButtonBelow)
+{
+    test::TestRuntime t;
+    const char* xml = R"(<movie>
+  <symbol name="Popup" kind="sprite">
+    <place id="button"><shape><rect x="0" y="0" width="100" height="40" fill="#00aa00"/></shape></place>
+    <place id="label" name="txtYes"><text width="100" height="40" mouseEnabled="false">Yes</text></place>
+    <place id="caption" name="txtTitle"><text width="100" height="40">Title</text></place>
+  </symbol>
+</movie>)";
+    auto space = ClassSpace::createApplication();
+    auto movie = Movie::fromText(xml, "popup.movie", {}, space);
+    ASSERT_TRUE(movie.ok()) << movie.error();
+    auto popup = std::dynamic_pointer_cast<DisplayObjectContainer>((*movie)->create("Popup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->findChild<TextField>("txtYes")->mouseEnabled());
+    EXPECT_TRUE(popup->findChild<TextField>("txtTitle")->mouseEnabled());
+}
+
 TEST(Movie, MissingFilesAndImagesAreReported)
 {
     test::TestRuntime t;

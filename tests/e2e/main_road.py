@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""The app's main road, headless on the real data: splash, main menu, player choice; profiles made, changed and
+deleted stay across restarts; Back goes from the player choice to the main menu and quits from there.
+
+Usage: main_road.py PELMO DATA_DIR WORK_DIR"""
+
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+PELMO, DATA, WORK = sys.argv[1:4]
+STORE = os.path.join(WORK, "store")
+SHOTS = os.path.join(WORK, "shots")
+
+FIRST_SESSION = """
+wait 2500 ms
+shot menu
+tap design 480 400
+wait 30 frames
+shot players
+# slot 2 is free: a new player with the fourth picture
+tap design 480 370
+wait 30 frames
+tap design 620 220
+wait 30 frames
+# slot 1: its picture changes to the second one
+tap design 135 475
+wait 30 frames
+tap design 340 220
+wait 30 frames
+shot changed
+key back
+wait 30 frames
+shot menu_again
+key back
+wait 2000 ms
+shot after_quit
+"""
+
+SECOND_SESSION = """
+wait 2500 ms
+tap design 480 400
+wait 30 frames
+shot players_again
+tap design 535 475
+wait 30 frames
+tap design 370 458
+wait 30 frames
+shot deleted
+"""
+
+
+def run(script_text, name):
+    script = os.path.join(WORK, name + ".txt")
+    with open(script, "w") as f:
+        f.write(script_text)
+    result = subprocess.run(
+        [PELMO, "--data", DATA, "--headless", "--script", script, "--shots", SHOTS, "--store-dir", STORE,
+         "--lang", "en", "--max-seconds", "60"],
+        capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        sys.exit("%s: pelmo exited with %d\n%s" % (name, result.returncode, result.stderr[-3000:]))
+    return result
+
+
+def store():
+    with sqlite3.connect(os.path.join(STORE, "2013PelmoQuorvinGuide.sqlite")) as db:
+        return dict(db.execute("SELECT key, value FROM entries"))
+
+
+def expect(cond, message):
+    if not cond:
+        sys.exit("FAILED: " + message)
+
+
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(SHOTS)
+
+run(FIRST_SESSION, "first")
+for shot in ("menu", "players", "changed", "menu_again"):
+    expect(os.path.exists(os.path.join(SHOTS, shot + ".png")), "no shot " + shot)
+expect(not os.path.exists(os.path.join(SHOTS, "after_quit.png")), "Back on the main menu did not quit")
+first = store()
+expect(first.get("0") == "char:1", "slot 0 holds %r" % first.get("0"))
+expect(first.get("1") == "char:3", "slot 1 holds %r" % first.get("1"))
+expect(first.get("global", "").startswith("idClient:") and len(first["global"]) == len("idClient:") + 12,
+       "global record %r" % first.get("global"))
+
+run(SECOND_SESSION, "second")
+second = store()
+expect("1" not in second, "the deleted player is still stored: %r" % second)
+expect(second.get("0") == "char:1", "slot 0 lost across the restart: %r" % second.get("0"))
+expect(second.get("global") == first["global"], "the client id changed across the restart")
+print("main road: 1 passed, 0 failed")
