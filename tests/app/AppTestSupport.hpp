@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TurnUntil.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "platform/core/Runtime.hpp"
 
@@ -58,20 +59,6 @@ public:
     const std::filesystem::path path;
 };
 
-// Runs loop turns until done() holds, for work finished on other threads (HTTP). The real-time bound only keeps a
-// broken test from hanging.
-template <typename Done>
-bool turnUntil(pf::Runtime& runtime, Done done)
-{
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) {
-            return false;
-        }
-        runtime.turn();
-        std::this_thread::yield();
-    }
-    return true;
-}
+using pf::test::turnUntil;
 
 } // namespace apptest

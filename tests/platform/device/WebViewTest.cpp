@@ -6,6 +6,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/IoErrorEvent.hpp"
+#include "tests/support/TurnUntil.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
 
@@ -17,22 +18,10 @@
 namespace pf {
 namespace {
 
+using test::turnUntil;
+
 const Rectangle Port{100.0, 80.0, 600.0, 400.0};
 
-// Turns until done() holds, for answers from the loopback server; the real-time bound only stops a broken test.
-template <typename Done>
-bool turnUntil(test::TestRuntime& t, Done done)
-{
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) {
-            return false;
-        }
-        t.turn();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 struct Pages {
     Pages()

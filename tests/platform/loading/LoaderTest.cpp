@@ -5,6 +5,7 @@
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
 #include "platform/sound/Mixer.hpp"
+#include "tests/support/TurnUntil.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
 
@@ -15,6 +16,8 @@
 
 namespace pf {
 namespace {
+
+using test::turnUntil;
 
 const std::filesystem::path DataFolder = std::filesystem::path(PELMO_FIXTURES) / "loading";
 
@@ -37,20 +40,6 @@ struct LoaderLog {
     std::vector<Connection> connections;
 };
 
-// Turns until done() holds, for answers from the loopback server; the real-time bound only stops a broken test.
-template <typename Done>
-bool turnUntil(test::TestRuntime& t, Done done)
-{
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) {
-            return false;
-        }
-        t.turn();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST(Loader, TextArrivesOnALaterTurnNeverInsideLoad)
 {

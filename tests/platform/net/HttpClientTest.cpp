@@ -2,6 +2,7 @@
 
 #include "platform/core/RealClock.hpp"
 #include "platform/core/Runtime.hpp"
+#include "tests/support/TurnUntil.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 
 namespace pf {
 namespace {
+
+using test::turnUntil;
 
 std::string httpReply(int status, std::string_view reason, std::string_view body, std::string_view headers = {}) {
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
@@ -135,19 +138,6 @@ private:
     int m_closed = 0;
 };
 
-// Runs turns until done() holds. The real-time bound only stops a broken test from hanging.
-template <typename Done>
-bool turnUntil(Runtime& runtime, Done done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) {
-            return false;
-        }
-        runtime.turn();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 HttpClient::Settings quickExit() {
     HttpClient::Settings settings;
