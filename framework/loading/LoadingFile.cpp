@@ -1,7 +1,9 @@
 #include "framework/loading/LoadingFile.hpp"
 
 #include "framework/loading/RundelLoader.hpp"
+#include "framework/loading/RundelLoaderMgr.hpp"
 #include "framework/shell/MySystem.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loading/Loader.hpp"
 
 #include <chrono>
@@ -59,4 +61,26 @@ void LoadingFile::free()
         m_transfer.reset();
     }
     m_loader.reset();
+}
+
+bool LoadingFile::openTransfer()
+{
+    pf::Runtime* runtime = pf::Runtime::current();
+    if (!runtime) {
+        onTransferError("no runtime");
+        return false;
+    }
+    m_transfer = pf::Loader::create(*runtime, RundelLoaderMgr::getInstance().dataFolder());
+    std::weak_ptr<LoadingFile> weak = weak_from_this();
+    m_onComplete = m_transfer->addEventListener(pf::EventType::Complete, [this, weak](pf::Event&) {
+        if (auto self = weak.lock()) {
+            onTransferComplete(m_transfer->bytesLoaded());
+        }
+    });
+    m_onError = m_transfer->addEventListener(pf::EventType::IoError, [this, weak](pf::Event&) {
+        if (auto self = weak.lock()) {
+            onTransferError(m_transfer->errorText());
+        }
+    });
+    return true;
 }

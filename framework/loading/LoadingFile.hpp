@@ -42,6 +42,9 @@ protected:
     virtual void startTransfer(const std::string& address) = 0;
     void onTransferComplete(std::uint32_t bytes);
     void onTransferError(const std::string& reason);
+    // Makes the platform loader whose completion and error reach onTransferComplete and onTransferError; false
+    // (and the error reported) without a runtime.
+    bool openTransfer();
     std::shared_ptr<pf::Loader> m_transfer;
     pf::Connection m_onComplete;
     pf::Connection m_onError;

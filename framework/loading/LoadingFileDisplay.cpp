@@ -2,7 +2,6 @@
 
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
-#include "platform/core/Runtime.hpp"
 #include "platform/loading/Loader.hpp"
 
 pf::DisplayObjectPtr LoadingFileDisplay::getLoadedContent(const std::optional<std::string>& className)
@@ -43,23 +42,9 @@ void LoadingFileDisplay::startTransfer(const std::string& address)
         onTransferError("remote address refused: " + address);
         return;
     }
-    pf::Runtime* runtime = pf::Runtime::current();
-    if (!runtime) {
-        onTransferError("no runtime");
+    if (!openTransfer()) {
         return;
     }
-    m_transfer = pf::Loader::create(*runtime, registry.dataFolder());
-    std::weak_ptr<LoadingFile> weak = weak_from_this();
-    m_onComplete = m_transfer->addEventListener(pf::EventType::Complete, [this, weak](pf::Event&) {
-        if (auto self = weak.lock()) {
-            onTransferComplete(m_transfer->bytesLoaded());
-        }
-    });
-    m_onError = m_transfer->addEventListener(pf::EventType::IoError, [this, weak](pf::Event&) {
-        if (auto self = weak.lock()) {
-            onTransferError(m_transfer->errorText());
-        }
-    });
     const std::optional<std::string>& spaceId = file()->applicationDomainId;
     if (spaceId && !spaceId->empty()) {
         ApplicationDomainMgr::getInstance().createDomain(*spaceId);

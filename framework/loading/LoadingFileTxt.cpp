@@ -1,7 +1,6 @@
 #include "framework/loading/LoadingFileTxt.hpp"
 
 #include "framework/loading/RundelLoaderMgr.hpp"
-#include "platform/core/Runtime.hpp"
 #include "platform/loading/Loader.hpp"
 
 std::string LoadingFileTxt::getLoadedText() const
@@ -26,22 +25,8 @@ void LoadingFileTxt::startTransfer(const std::string& address)
         onTransferComplete(0);
         return;
     }
-    pf::Runtime* runtime = pf::Runtime::current();
-    if (!runtime) {
-        onTransferError("no runtime");
+    if (!openTransfer()) {
         return;
     }
-    m_transfer = pf::Loader::create(*runtime, registry.dataFolder());
-    std::weak_ptr<LoadingFile> weak = weak_from_this();
-    m_onComplete = m_transfer->addEventListener(pf::EventType::Complete, [this, weak](pf::Event&) {
-        if (auto self = weak.lock()) {
-            onTransferComplete(m_transfer->bytesLoaded());
-        }
-    });
-    m_onError = m_transfer->addEventListener(pf::EventType::IoError, [this, weak](pf::Event&) {
-        if (auto self = weak.lock()) {
-            onTransferError(m_transfer->errorText());
-        }
-    });
     m_transfer->loadText(address);
 }
