@@ -15,20 +15,20 @@ STORE = os.path.join(WORK, "store")
 SHOTS = os.path.join(WORK, "shots")
 
 FIRST_SESSION = """
-wait 2500 ms
+wait 2500
 shot menu
-tap design 480 400
+tap 480 400
 wait 30 frames
 shot players
 # slot 2 is free: a new player with the fourth picture
-tap design 480 370
+tap 480 370
 wait 30 frames
-tap design 620 220
+tap 620 220
 wait 30 frames
 # slot 1: its picture changes to the second one
-tap design 135 475
+tap 135 475
 wait 30 frames
-tap design 340 220
+tap 340 220
 wait 30 frames
 shot changed
 key back
@@ -40,15 +40,18 @@ shot after_quit
 """
 
 SECOND_SESSION = """
-wait 2500 ms
-tap design 480 400
+wait 2500
+tap 480 400
 wait 30 frames
 shot players_again
-tap design 535 475
+tap 535 475
 wait 30 frames
-tap design 370 458
+tap 370 458
 wait 30 frames
 shot deleted
+quit
+wait 1000 ms
+shot after_second_quit
 """
 
 
@@ -89,6 +92,7 @@ expect(first.get("global", "").startswith("idClient:") and len(first["global"]) 
        "global record %r" % first.get("global"))
 
 run(SECOND_SESSION, "second")
+expect(not os.path.exists(os.path.join(SHOTS, "after_second_quit.png")), "quit did not end the run")
 second = store()
 expect("1" not in second, "the deleted player is still stored: %r" % second)
 expect(second.get("0") == "char:1", "slot 0 lost across the restart: %r" % second.get("0"))

@@ -148,6 +148,9 @@ void HeadlessFrontEnd::execute(const HeadlessScript::Command& command)
     case Kind::Shot:
         shot(command.name);
         break;
+    case Kind::Quit:
+        exit();
+        break;
     }
     rt.flushReleases();
 }

@@ -66,7 +66,8 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
                                            : Kind::Tap;
         const bool space = args >= 1 && (words[1] == "design" || words[1] == "stage");
         const std::size_t first = space ? 2 : 1;
-        command.design = space && words[1] == "design";
+        // Design units unless "stage" says stage pixels.
+        command.design = !(space && words[1] == "stage");
         if (args != first + 1) {
             return Error{verb + " needs X Y, or design X Y, or stage X Y"};
         }
@@ -91,6 +92,9 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
             return command;
         }
         return Error{"key needs back or menu"};
+    }
+    if (verb == "quit") {
+        return noArgs(Kind::Quit);
     }
     if (verb == "deactivate") {
         return noArgs(Kind::Deactivate);

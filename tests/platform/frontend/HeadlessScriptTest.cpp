@@ -26,7 +26,8 @@ TEST(HeadlessScript, ParsesEveryCommand)
                        "shot menu_1\n"
                        "shot end.png\n"
                        "key back\n"
-                       "wait 40\n";
+                       "wait 40\n"
+                       "quit\n";
     auto script = HeadlessScript::parse(text);
     ASSERT_TRUE(script.ok()) << script.error();
     struct Expected {
@@ -38,10 +39,10 @@ TEST(HeadlessScript, ParsesEveryCommand)
         int line;
     };
     const Expected expected[] = {
-        {Kind::Press, 10, 20, 0, false, 0, "", 2},
+        {Kind::Press, 10, 20, 0, true, 0, "", 2},
         {Kind::Move, 11.5, -2, 0, false, 0, "", 3},
         {Kind::Release, 480, 320, 0, true, 0, "", 4},
-        {Kind::Tap, 1, 2, 0, false, 0, "", 6},
+        {Kind::Tap, 1, 2, 0, true, 0, "", 6},
         {Kind::Back, 0, 0, 0, false, 0, "", 7},
         {Kind::Menu, 0, 0, 0, false, 0, "", 8},
         {Kind::Tilt, 0.5, -1, 9.81, false, 0, "", 9},
@@ -54,6 +55,7 @@ TEST(HeadlessScript, ParsesEveryCommand)
         {Kind::Shot, 0, 0, 0, false, 0, "end.png", 16},
         {Kind::Back, 0, 0, 0, false, 0, "", 17},
         {Kind::WaitMs, 0, 0, 0, false, 40, "", 18},
+        {Kind::Quit, 0, 0, 0, false, 0, "", 19},
     };
     const auto& commands = script->commands();
     ASSERT_EQ(commands.size(), std::size(expected));
