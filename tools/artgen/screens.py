@@ -318,9 +318,9 @@ def player_choice(m, slots=3):
     card2.rect(-120, -150, 240, 300, fill=P["greenDark"], radius=30)
     card2.rect(-120, -156, 240, 300, fill=P["green"], radius=30, stroke=P["white"], width=5)
     defined.add("card", card2)
-    # The play zone leaves the two small buttons out.
-    defined.add("hit", hit_zone(240, 226, -120, -156, 30), name="mcHit")
     vignette(m, defined, "main_screen_ChoixJoueur_profiles_vignette", 0, -45, 62)
+    # The play zone lies over the picture (which takes no taps of its own) and leaves the two small buttons out.
+    defined.add("hit", hit_zone(240, 226, -120, -156, 30), name="mcHit")
     defined.add("mod", "main_screen_ChoixJoueur_btMod", name="btMod", x=-55, y=105)
     defined.add("del", "main_screen_ChoixJoueur_btDel", name="btDel", x=55, y=105)
 
