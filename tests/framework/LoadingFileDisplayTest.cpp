@@ -41,16 +41,16 @@ TEST_F(LoadingFileDisplayTest, RemoteMoviesAreRefusedAndTheQueueGoesOn)
 
 TEST_F(LoadingFileDisplayTest, MovieAndImageLoadIntoTheirClassSpaces)
 {
-    auto movie = std::make_shared<MyFile>("pieces.movie", std::nullopt, std::nullopt, std::string("own"));
+    auto movie = std::make_shared<MyFile>("shapes.movie", std::nullopt, std::nullopt, std::string("own"));
     auto image = std::make_shared<MyFile>("dot.png");
     auto journal = loadAll({movie, image, movie});
     if (t.logContains("no decoder")) {
         GTEST_SKIP() << "the platform loader does not decode display files yet";
     }
     EXPECT_EQ(journal,
-              (std::vector<std::string>{"loaded:pieces.movie", "loaded:dot.png", "loaded:pieces.movie", "complete"}));
+              (std::vector<std::string>{"loaded:shapes.movie", "loaded:dot.png", "loaded:shapes.movie", "complete"}));
     RundelLoaderMgr& registry = RundelLoaderMgr::getInstance();
-    auto movieFile = registry.getLoadingFile("pieces.movie");
+    auto movieFile = registry.getLoadingFile("shapes.movie");
     ASSERT_TRUE(movieFile);
     pf::DisplayObjectPtr root = movieFile->getLoadedContent();
     EXPECT_TRUE(root);

@@ -32,8 +32,8 @@ def scaled(table, quality):
     return [max(1, min(255, (q * s + 50) // 100)) for q in table]
 
 
-def codes(spec):
-    counts, symbols = spec
+def codes(table):
+    counts, symbols = table
     table = {}
     code = 0
     k = 0
@@ -158,8 +158,8 @@ def encode(width, height, rgb, quality=90):
     def segment(marker, payload):
         return struct.pack(">HH", marker, len(payload) + 2) + payload
 
-    def huffman(cls, ident, spec):
-        return bytes([cls << 4 | ident]) + bytes(spec[0]) + bytes(spec[1])
+    def huffman(cls, ident, table):
+        return bytes([cls << 4 | ident]) + bytes(table[0]) + bytes(table[1])
 
     head = b"\xff\xd8"
     head += segment(0xFFE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
