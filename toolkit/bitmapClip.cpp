@@ -13,9 +13,12 @@
 
 namespace {
 
-// Frame changes nested through frame commands beyond this depth run no further commands.
+// Frame changes nested through frame commands beyond this depth run no further commands, and one outermost frame
+// change runs at most this many command lists in all (commands that fan out would otherwise grow exponentially).
 constexpr int MaxCommandDepth = 32;
+constexpr int MaxCommandRuns = 1024;
 int g_commandDepth = 0;
+int g_commandRuns = 0;
 
 std::size_t countParts(const std::string& text)
 {
@@ -366,7 +369,10 @@ void bitmapClip::updateBitmap()
 
 void bitmapClip::gotoAnims(const std::string& commands)
 {
-    if (g_commandDepth >= MaxCommandDepth) {
+    if (g_commandDepth == 0) {
+        g_commandRuns = 0;
+    }
+    if (g_commandDepth >= MaxCommandDepth || ++g_commandRuns > MaxCommandRuns) {
         pf::log(pf::Level::Debug, "toolkit", "bitmapClip: frame commands nested too deep, dropped: " + commands);
         return;
     }

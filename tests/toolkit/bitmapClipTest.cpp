@@ -181,6 +181,18 @@ TEST_F(PlayerTest, FrameCommands)
     }
 }
 
+TEST_F(PlayerTest, CommandsThatFanOutStopAfterABoundedAmountOfWork)
+{
+    auto converter = conversion();
+    // Each frame sends the clip both ways: without a bound on the total, 2^32 frame changes.
+    converter->vAnimsList[2] = "nextFrame();prevFrame();nextFrame();";
+    converter->vAnimsList[3] = "prevFrame();nextFrame();prevFrame();";
+    auto clip = bitmapClip::create(converter);
+    clip->gotoAndStop(3.0);
+    EXPECT_TRUE(rt.logContains("nested too deep"));
+    EXPECT_TRUE(shown(*clip) == 3 || shown(*clip) == 4);
+}
+
 TEST_F(PlayerTest, CommandsRunOnlyWhenTheFrameChangesAndLoopsEnd)
 {
     auto converter = conversion();
