@@ -7,6 +7,7 @@
 #include "app/ui/MyBtVignette.hpp"
 #include "app/ui/MyButton.hpp"
 #include "framework/assets/AssetInstance.hpp"
+#include "framework/utils/UtilsMovieClip.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
@@ -214,6 +215,14 @@ void ScreenMainMenu::onBrowseBack(pf::KeyEvent& event)
 
 void ScreenMainMenu::switchPause(bool flag)
 {
+    auto box = content();
+    if (auto play = box ? box->findChild<pf::DisplayObjectContainer>(BT_PLAY_NAME) : nullptr) {
+        if (flag) {
+            UtilsMovieClip::recursiveStop(*play);
+        } else {
+            UtilsMovieClip::recursivePlay(*play);
+        }
+    }
     MyScreen::switchPause(flag);
     if (curSubScreen) {
         curSubScreen->switchPause(flag);

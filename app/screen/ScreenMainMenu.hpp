@@ -27,6 +27,7 @@ public:
 
     void start() override {}
     void onBrowseBack(pf::KeyEvent& event) override;
+    // Stops (or plays again) the play button's clips, then pauses the fade and the overlay.
     void switchPause(bool flag) override;
     // Fades the menu out and reports the close, naming next.
     void close(MyScreenPtr next = nullptr);
