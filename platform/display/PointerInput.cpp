@@ -16,7 +16,8 @@ struct PickResult {
     bool contentHit = false;
 };
 
-PickResult pickIn(const DisplayObjectContainer& container, Point stagePoint, const Matrix& toStage);
+// takesPointer: the container is a target itself; otherwise its shapes are see-through and the search goes on below.
+PickResult pickIn(const DisplayObjectContainer& container, Point stagePoint, const Matrix& toStage, bool takesPointer);
 
 // Whether the object's own content (not its children) is under the point.
 bool hitsContent(const DisplayObject& object, Point stagePoint, const Matrix& toStage)
@@ -31,7 +32,7 @@ PickResult pickChild(const DisplayObjectPtr& child, Point stagePoint, const Matr
     }
     const Matrix toStage = child->matrix().concat(parentToStage);
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(child.get())) {
-        PickResult inner = pickIn(*container, stagePoint, toStage);
+        PickResult inner = pickIn(*container, stagePoint, toStage, child->mouseEnabled());
         if (inner.target && container->mouseChildren()) {
             return inner;
         }
@@ -47,12 +48,12 @@ PickResult pickChild(const DisplayObjectPtr& child, Point stagePoint, const Matr
     return {nullptr, true};
 }
 
-PickResult pickIn(const DisplayObjectContainer& container, Point stagePoint, const Matrix& toStage)
+PickResult pickIn(const DisplayObjectContainer& container, Point stagePoint, const Matrix& toStage, bool takesPointer)
 {
     const int count = std::min(container.numChildren(), static_cast<int>(container.children().size()));
     for (int i = count - 1; i >= 0; --i) {
         PickResult result = pickChild(container.children()[static_cast<std::size_t>(i)], stagePoint, toStage);
-        if (result.target || result.contentHit) {
+        if (result.target || (result.contentHit && takesPointer)) {
             return result;
         }
     }
@@ -83,7 +84,7 @@ PointerInput::PointerInput(Stage& stage)
 
 DisplayObjectPtr PointerInput::pick(Point stagePoint) const
 {
-    PickResult result = pickIn(m_stage, stagePoint, Matrix::identity());
+    PickResult result = pickIn(m_stage, stagePoint, Matrix::identity(), true);
     return result.target ? result.target : m_stage.self();
 }
 

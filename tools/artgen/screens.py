@@ -104,7 +104,7 @@ def alert(m):
     screen.add("dim", dim())
     screen.add("hit", hit_zone(), name="mcHit")
     screen.add("panel", panel_shape(560, 300), x=200, y=170)
-    text_field(screen, "txt", 240, 210, 480, 220, en("alert_net"), html=True, wrap=True, size=28)
+    text_field(screen, "txt", 240, 210, 480, 220, en("alert_net"), html=True, wrap=True, size=28, pointer=False)
     screen.add("close", "main_screen_Alert_btClose", name="btClose", x=750, y=180)
 
 
@@ -357,7 +357,7 @@ def player_choice(m, slots=3):
     confirm.add("panel", panel_shape(560, 440), x=200, y=100)
     vignette(m, confirm, "main_screen_ConfirmDelChar_vignette", 480, 240, 62)
     text_field(confirm, "txtContent", 230, 330, 500, 60, en("screen_ConfirmDelChar_txt"),
-               "screen_ConfirmDelChar_txt", size=34)
+               "screen_ConfirmDelChar_txt", size=34, pointer=False)
     confirm.add("yes", "main_screen_ConfirmDelChar_btYes", name="btYes", x=370, y=460)
     confirm.add("no", "main_screen_ConfirmDelChar_btNo", name="btNo", x=590, y=460)
     text_field(confirm, "txtYes", 290, 438, 160, 44, en("yes"), "yes", size=32, color=P["white"], pointer=False)

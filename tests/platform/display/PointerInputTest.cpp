@@ -65,6 +65,24 @@ TEST(Picking, FlagsVisibilityAndAlpha)
     }
 }
 
+TEST(Picking, ShapesOfAContainerThatTakesNoPointerAreSeeThrough)
+{
+    test::TestRuntime t;
+    auto popup = std::make_shared<Sprite>();
+    popup->setName("popup");
+    auto zone = button("mcHit", 0, 0, 100);
+    popup->addChild(zone);
+    auto panel = std::make_shared<Shape>();
+    panel->graphics().beginFill(0xFFFFFF);
+    panel->graphics().drawRect(10, 10, 50, 50);
+    popup->addChild(panel);
+    t.stage().addChild(button("under", 0, 0, 100));
+    t.stage().addChild(popup);
+    EXPECT_EQ(pickName(t, 20, 20), "popup");
+    popup->setMouseEnabled(false);
+    EXPECT_EQ(pickName(t, 20, 20), "mcHit");
+}
+
 TEST(Picking, NothingHitGivesTheStageAndMasksAreSkipped)
 {
     test::TestRuntime t;
