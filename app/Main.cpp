@@ -9,11 +9,11 @@
 #include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/display/InterpoPiloter.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
-#include "platform/movie/ClassSpace.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/device/DeviceServices.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/movie/ClassSpace.hpp"
 #include "platform/store/LocalStore.hpp"
 
 Main::Main(pf::Runtime& runtime, Options options)

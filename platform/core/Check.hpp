@@ -11,7 +11,7 @@ struct SourcePlace {
     const char* function;
 
     static constexpr SourcePlace current(const char* file = __builtin_FILE(), int line = __builtin_LINE(),
-        const char* function = __builtin_FUNCTION())
+                                         const char* function = __builtin_FUNCTION())
     {
         return {file, line, function};
     }

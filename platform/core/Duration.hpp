@@ -10,8 +10,14 @@ using Duration = std::chrono::microseconds;
 // A point on the runtime clock, counted from the runtime's start.
 using TimePoint = std::chrono::time_point<std::chrono::steady_clock, Duration>;
 
-inline constexpr Duration fromMilliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+inline constexpr Duration fromMilliseconds(std::int64_t ms)
+{
+    return std::chrono::milliseconds(ms);
+}
 
-inline std::int64_t toMilliseconds(Duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+inline std::int64_t toMilliseconds(Duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
 
 } // namespace pf

@@ -24,7 +24,7 @@ void defaultLog(Level level, std::string_view tag, std::string_view message)
         return;
     }
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", toString(level), static_cast<int>(tag.size()), tag.data(),
-        static_cast<int>(message.size()), message.data());
+                 static_cast<int>(message.size()), message.data());
 }
 
 void defaultDebug(std::string_view line)
@@ -64,7 +64,10 @@ void debugOutput(std::string_view line)
     g_debug(line);
 }
 
-void setMinimumLevel(Level level) { g_minimum = level; }
+void setMinimumLevel(Level level)
+{
+    g_minimum = level;
+}
 
 LogCapture::LogCapture(LogSink logSink, DebugSink debugSink)
 {

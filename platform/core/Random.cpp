@@ -22,8 +22,14 @@ double Random::next()
     return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
 }
 
-void Random::seed(std::uint64_t seed) { m_engine.seed(seed); }
+void Random::seed(std::uint64_t seed)
+{
+    m_engine.seed(seed);
+}
 
-void Random::setSource(std::function<double()> fn) { m_source = std::move(fn); }
+void Random::setSource(std::function<double()> fn)
+{
+    m_source = std::move(fn);
+}
 
 } // namespace pf

@@ -48,7 +48,10 @@ Runtime::~Runtime()
     }
 }
 
-Runtime* Runtime::current() { return t_current; }
+Runtime* Runtime::current()
+{
+    return t_current;
+}
 
 Runtime::Scope::Scope(Runtime& runtime)
     : m_previous(t_current)
@@ -56,9 +59,15 @@ Runtime::Scope::Scope(Runtime& runtime)
     t_current = &runtime;
 }
 
-Runtime::Scope::~Scope() { t_current = m_previous; }
+Runtime::Scope::~Scope()
+{
+    t_current = m_previous;
+}
 
-std::int64_t Runtime::timerMs() const { return toMilliseconds(now().time_since_epoch()); }
+std::int64_t Runtime::timerMs() const
+{
+    return toMilliseconds(now().time_since_epoch());
+}
 
 void Runtime::setFrameRate(double fps)
 {
@@ -95,7 +104,10 @@ Connection Runtime::subscribe(FramePhase phase, std::function<void()> fn, const 
     return m_phases[static_cast<int>(phase)].add(std::move(fn), key);
 }
 
-void Runtime::unsubscribe(FramePhase phase, const void* key) { m_phases[static_cast<int>(phase)].removeKey(key); }
+void Runtime::unsubscribe(FramePhase phase, const void* key)
+{
+    m_phases[static_cast<int>(phase)].removeKey(key);
+}
 
 bool Runtime::isSubscribed(FramePhase phase, const void* key) const
 {
@@ -120,7 +132,10 @@ Connection Runtime::callEvery(Duration period, std::function<void()> fn)
     return m_timers.schedule(now() + period, period, std::move(fn), {}, false);
 }
 
-Connection Runtime::addPoller(std::function<void()> fn) { return m_pollers.add(std::move(fn)); }
+Connection Runtime::addPoller(std::function<void()> fn)
+{
+    return m_pollers.add(std::move(fn));
+}
 
 void Runtime::releaseLater(std::shared_ptr<const void> object)
 {

@@ -10,7 +10,7 @@ bool TimerQueue::later(const EntryPtr& a, const EntryPtr& b)
 }
 
 Connection TimerQueue::schedule(TimePoint due, Duration period, std::function<void()> fn,
-    std::weak_ptr<const void> owner, bool hasOwner)
+                                std::weak_ptr<const void> owner, bool hasOwner)
 {
     auto entry = std::make_shared<Entry>();
     entry->due = due;

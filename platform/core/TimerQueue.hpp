@@ -17,7 +17,7 @@ namespace pf {
 class TimerQueue {
 public:
     Connection schedule(TimePoint due, Duration period, std::function<void()> fn, std::weak_ptr<const void> owner,
-        bool hasOwner);
+                        bool hasOwner);
     void runDue(TimePoint now);
     std::optional<TimePoint> nextDue() const;
     std::size_t pendingCount() const;

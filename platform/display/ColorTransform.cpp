@@ -15,7 +15,10 @@ std::uint32_t channel(std::uint32_t argb, int shift, double multiplier, double o
 
 } // namespace
 
-bool ColorTransform::isIdentity() const { return *this == ColorTransform{}; }
+bool ColorTransform::isIdentity() const
+{
+    return *this == ColorTransform{};
+}
 
 ColorTransform ColorTransform::concat(const ColorTransform& t) const
 {

@@ -13,8 +13,14 @@ namespace {
 
 std::atomic<std::size_t> g_liveCount{0};
 
-double toRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double toRadians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+double toDegrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
 
 // Into (-180, 180].
 double normalizeDegrees(double degrees)
@@ -31,11 +37,17 @@ double normalizeDegrees(double degrees)
     return r;
 }
 
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
 
 } // namespace
 
-DisplayObject::DisplayObject() { ++g_liveCount; }
+DisplayObject::DisplayObject()
+{
+    ++g_liveCount;
+}
 
 DisplayObject::~DisplayObject()
 {
@@ -45,7 +57,10 @@ DisplayObject::~DisplayObject()
     --g_liveCount;
 }
 
-std::size_t DisplayObject::liveCount() { return g_liveCount.load(); }
+std::size_t DisplayObject::liveCount()
+{
+    return g_liveCount.load();
+}
 
 void DisplayObject::setX(double x)
 {
@@ -77,17 +92,23 @@ void DisplayObject::setRotation(double degrees)
     rebuildMatrix();
 }
 
-void DisplayObject::setAlpha(double a) { m_alpha = std::isfinite(a) ? a : m_alpha; }
+void DisplayObject::setAlpha(double a)
+{
+    m_alpha = std::isfinite(a) ? a : m_alpha;
+}
 
 void DisplayObject::rebuildMatrix()
 {
     const double rx = toRadians(m_rotation);
     const double ry = rx + m_skew;
-    m_matrix = {m_scaleX * std::cos(rx), m_scaleX * std::sin(rx), -m_scaleY * std::sin(ry), m_scaleY * std::cos(ry),
-        m_x, m_y};
+    m_matrix = {
+        m_scaleX * std::cos(rx), m_scaleX * std::sin(rx), -m_scaleY * std::sin(ry), m_scaleY * std::cos(ry), m_x, m_y};
 }
 
-Matrix DisplayObject::matrix() const { return m_matrix; }
+Matrix DisplayObject::matrix() const
+{
+    return m_matrix;
+}
 
 void DisplayObject::setMatrix(const Matrix& m)
 {
@@ -179,9 +200,15 @@ Matrix DisplayObject::concatenatedMatrix() const
     return m;
 }
 
-Point DisplayObject::localToGlobal(Point local) const { return concatenatedMatrix().transformPoint(local); }
+Point DisplayObject::localToGlobal(Point local) const
+{
+    return concatenatedMatrix().transformPoint(local);
+}
 
-Point DisplayObject::globalToLocal(Point global) const { return concatenatedMatrix().inverted().transformPoint(global); }
+Point DisplayObject::globalToLocal(Point global) const
+{
+    return concatenatedMatrix().inverted().transformPoint(global);
+}
 
 Point DisplayObject::mousePosition() const
 {
@@ -193,8 +220,14 @@ Point DisplayObject::mousePosition() const
     return s != nullptr ? globalToLocal(s->pointerPosition()) : Point{};
 }
 
-double DisplayObject::mouseX() const { return mousePosition().x; }
-double DisplayObject::mouseY() const { return mousePosition().y; }
+double DisplayObject::mouseX() const
+{
+    return mousePosition().x;
+}
+double DisplayObject::mouseY() const
+{
+    return mousePosition().y;
+}
 
 void DisplayObject::accumulateBounds(const Matrix& toTarget, Rectangle& acc, bool& any) const
 {
@@ -225,8 +258,14 @@ Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const
     return acc;
 }
 
-double DisplayObject::width() const { return getBounds(nullptr).width; }
-double DisplayObject::height() const { return getBounds(nullptr).height; }
+double DisplayObject::width() const
+{
+    return getBounds(nullptr).width;
+}
+double DisplayObject::height() const
+{
+    return getBounds(nullptr).height;
+}
 
 void DisplayObject::setWidth(double w)
 {

@@ -97,8 +97,8 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
 
 void DisplayObjectContainer::detach(DisplayObject& child, bool notify)
 {
-    auto it = std::find_if(
-        m_children.begin(), m_children.end(), [&](const DisplayObjectPtr& c) { return c.get() == &child; });
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [&](const DisplayObjectPtr& c) { return c.get() == &child; });
     if (it == m_children.end()) {
         return;
     }

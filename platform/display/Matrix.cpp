@@ -15,7 +15,7 @@ Matrix Matrix::rotation(double radians)
 Rectangle Matrix::transformRect(const Rectangle& r) const
 {
     const Point corners[4] = {transformPoint({r.left(), r.top()}), transformPoint({r.right(), r.top()}),
-        transformPoint({r.left(), r.bottom()}), transformPoint({r.right(), r.bottom()})};
+                              transformPoint({r.left(), r.bottom()}), transformPoint({r.right(), r.bottom()})};
     double minX = corners[0].x;
     double maxX = corners[0].x;
     double minY = corners[0].y;
@@ -31,8 +31,8 @@ Rectangle Matrix::transformRect(const Rectangle& r) const
 
 Matrix Matrix::concat(const Matrix& m) const
 {
-    return {a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx,
-        tx * m.b + ty * m.d + m.ty};
+    return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,
+            c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty};
 }
 
 bool Matrix::isInvertible() const
@@ -60,8 +60,14 @@ void Matrix::translate(double x, double y)
     ty += y;
 }
 
-void Matrix::scale(double sx, double sy) { *this = concat(scaling(sx, sy)); }
+void Matrix::scale(double sx, double sy)
+{
+    *this = concat(scaling(sx, sy));
+}
 
-void Matrix::rotate(double radians) { *this = concat(rotation(radians)); }
+void Matrix::rotate(double radians)
+{
+    *this = concat(rotation(radians));
+}
 
 } // namespace pf

@@ -4,7 +4,10 @@
 
 namespace pf {
 
-bool Rectangle::intersects(const Rectangle& other) const { return !intersection(other).isEmpty(); }
+bool Rectangle::intersects(const Rectangle& other) const
+{
+    return !intersection(other).isEmpty();
+}
 
 Rectangle Rectangle::intersection(const Rectangle& other) const
 {

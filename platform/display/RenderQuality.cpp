@@ -6,8 +6,9 @@
 namespace pf {
 
 namespace {
-constexpr RenderQuality All[] = {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High, RenderQuality::Best,
-    RenderQuality::High8x8, RenderQuality::High8x8Linear, RenderQuality::High16x16, RenderQuality::High16x16Linear};
+constexpr RenderQuality All[] = {RenderQuality::Low,       RenderQuality::Medium,         RenderQuality::High,
+                                 RenderQuality::Best,      RenderQuality::High8x8,        RenderQuality::High8x8Linear,
+                                 RenderQuality::High16x16, RenderQuality::High16x16Linear};
 }
 
 const char* toString(RenderQuality quality)

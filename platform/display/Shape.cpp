@@ -11,8 +11,14 @@ Shape::Shape()
 
 Shape::~Shape() = default;
 
-std::optional<Rectangle> Shape::contentBounds() const { return m_graphics->bounds(); }
+std::optional<Rectangle> Shape::contentBounds() const
+{
+    return m_graphics->bounds();
+}
 
-bool Shape::hitTestContent(Point local) const { return m_graphics->hitTest(local); }
+bool Shape::hitTestContent(Point local) const
+{
+    return m_graphics->hitTest(local);
+}
 
 } // namespace pf

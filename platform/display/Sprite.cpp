@@ -20,6 +20,9 @@ std::optional<Rectangle> Sprite::contentBounds() const
     return m_graphics ? m_graphics->bounds() : std::nullopt;
 }
 
-bool Sprite::hitTestContent(Point local) const { return m_graphics && m_graphics->hitTest(local); }
+bool Sprite::hitTestContent(Point local) const
+{
+    return m_graphics && m_graphics->hitTest(local);
+}
 
 } // namespace pf

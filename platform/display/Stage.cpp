@@ -29,9 +29,15 @@ void Stage::setStageSize(int width, int height)
     m_height = std::max(height, 1);
 }
 
-double Stage::frameRate() const { return m_runtime.frameRate(); }
+double Stage::frameRate() const
+{
+    return m_runtime.frameRate();
+}
 
-void Stage::setFrameRate(double fps) { m_runtime.setFrameRate(fps); }
+void Stage::setFrameRate(double fps)
+{
+    m_runtime.setFrameRate(fps);
+}
 
 bool Stage::dispatchKey(EventType type, std::uint32_t keyCode)
 {
@@ -45,9 +51,15 @@ bool Stage::dispatchKey(EventType type, std::uint32_t keyCode)
     return !appEvent.isDefaultPrevented() && !stageEvent.isDefaultPrevented();
 }
 
-bool Stage::keyDown(std::uint32_t keyCode) { return dispatchKey(EventType::KeyDown, keyCode); }
+bool Stage::keyDown(std::uint32_t keyCode)
+{
+    return dispatchKey(EventType::KeyDown, keyCode);
+}
 
-bool Stage::keyUp(std::uint32_t keyCode) { return dispatchKey(EventType::KeyUp, keyCode); }
+bool Stage::keyUp(std::uint32_t keyCode)
+{
+    return dispatchKey(EventType::KeyUp, keyCode);
+}
 
 void Stage::activate()
 {

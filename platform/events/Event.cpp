@@ -15,6 +15,9 @@ Event::Event(std::string customType, bool bubbles)
 {
 }
 
-std::string Event::typeName() const { return m_type == EventType::Custom ? m_customType : toString(m_type); }
+std::string Event::typeName() const
+{
+    return m_type == EventType::Custom ? m_customType : toString(m_type);
+}
 
 } // namespace pf

@@ -21,8 +21,8 @@ EventDispatcher::Registration* EventDispatcher::find(EventType type, std::string
     return nullptr;
 }
 
-const EventDispatcher::Registration* EventDispatcher::find(
-    EventType type, std::string_view customType, bool capture) const
+const EventDispatcher::Registration* EventDispatcher::find(EventType type, std::string_view customType,
+                                                           bool capture) const
 {
     return const_cast<EventDispatcher*>(this)->find(type, customType, capture);
 }
@@ -178,8 +178,8 @@ void EventDispatcher::invokeListeners(Event& event, bool capturePhase)
             listener(event);
         } catch (const std::exception& error) {
             log(Level::Error, "events",
-                std::string("listener of ") + event.typeName() + " on " + typeid(*this).name() + " threw: " +
-                    error.what());
+                std::string("listener of ") + event.typeName() + " on " + typeid(*this).name() +
+                    " threw: " + error.what());
         }
         return !event.isImmediatePropagationStopped();
     });

@@ -36,8 +36,8 @@ public:
     template <typename E, typename F>
     Connection on(EventType type, F handler, ListenerOptions options = {})
     {
-        return addEventListener(type, [handler = std::move(handler)](Event& e) { handler(static_cast<E&>(e)); },
-            options);
+        return addEventListener(
+            type, [handler = std::move(handler)](Event& e) { handler(static_cast<E&>(e)); }, options);
     }
     void removeEventListeners(EventType type);
     void removeEventListeners(std::string_view customType);

@@ -16,7 +16,13 @@ Point localPoint(const PointerEvent& event)
 
 } // namespace
 
-double PointerEvent::localX() const { return localPoint(*this).x; }
-double PointerEvent::localY() const { return localPoint(*this).y; }
+double PointerEvent::localX() const
+{
+    return localPoint(*this).x;
+}
+double PointerEvent::localY() const
+{
+    return localPoint(*this).y;
+}
 
 } // namespace pf

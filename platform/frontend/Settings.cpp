@@ -114,7 +114,8 @@ const std::array<Option, 20> Options{{
          s.dataFolder = v;
          return needText(v, "the data folder");
      }},
-    {"--store-dir", "PELMO_STORE_DIR", "DIR", "local store folder (default: $XDG_DATA_HOME/pelmo or ~/.local/share/pelmo)",
+    {"--store-dir", "PELMO_STORE_DIR", "DIR",
+     "local store folder (default: $XDG_DATA_HOME/pelmo or ~/.local/share/pelmo)",
      [](Settings& s, const std::string& v) -> Problem {
          s.storeFolder = v;
          return needText(v, "the store folder");

@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kTag = "browser";
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
            });
@@ -26,19 +27,23 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 } // namespace
 
 Browser::Browser(Runtime& runtime)
-    : Browser(runtime, Settings{}) {
+    : Browser(runtime, Settings{})
+{
 }
 
 Browser::Browser(Runtime& runtime, Settings settings)
-    : m_settings(std::move(settings)) {
+    : m_settings(std::move(settings))
+{
     m_poller = runtime.addPoller([this] { reap(); });
 }
 
-Browser::~Browser() {
+Browser::~Browser()
+{
     reap();
 }
 
-bool Browser::isOpenable(std::string_view url) {
+bool Browser::isOpenable(std::string_view url)
+{
     std::size_t schemeEnd = 0;
     if (startsWithNoCase(url, "http://")) {
         schemeEnd = 7;
@@ -54,7 +59,8 @@ bool Browser::isOpenable(std::string_view url) {
     return url.size() > schemeEnd && !control;
 }
 
-bool Browser::open(std::string_view url) {
+bool Browser::open(std::string_view url)
+{
     if (!isOpenable(url)) {
         log(Level::Warning, kTag, "refused to open: " + std::string(url));
         return false;
@@ -72,7 +78,8 @@ bool Browser::open(std::string_view url) {
     return true;
 }
 
-void Browser::reap() {
+void Browser::reap()
+{
     std::erase_if(m_children, [](pid_t pid) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);

@@ -13,21 +13,25 @@ namespace {
 
 constexpr std::string_view kTag = "http";
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
            });
 }
 
-bool hasWebScheme(std::string_view url) {
+bool hasWebScheme(std::string_view url)
+{
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }
 
-long toCurlMs(Duration d) {
+long toCurlMs(Duration d)
+{
     return static_cast<long>(std::max<std::int64_t>(1, toMilliseconds(d)));
 }
 
-void initCurlOnce() {
+void initCurlOnce()
+{
     static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!done) {
         log(Level::Error, kTag, "libcurl failed to initialise");
@@ -47,23 +51,27 @@ struct HttpClient::Transfer : detail::Slot {
 };
 
 HttpClient::HttpClient(Runtime& runtime)
-    : HttpClient(runtime, Settings{}) {
+    : HttpClient(runtime, Settings{})
+{
 }
 
 HttpClient::HttpClient(Runtime& runtime, Settings settings)
     : m_runtime(runtime)
     , m_settings(settings)
     , m_multi((initCurlOnce(), curl_multi_init()))
-    , m_alive(std::make_shared<int>(0)) {
+    , m_alive(std::make_shared<int>(0))
+{
     m_poller = m_runtime.addPoller([this] { poll(); });
 }
 
-HttpClient::~HttpClient() {
+HttpClient::~HttpClient()
+{
     shutdown(m_settings.exitGrace);
     curl_multi_cleanup(m_multi);
 }
 
-Connection HttpClient::get(std::string url, Callback callback) {
+Connection HttpClient::get(std::string url, Callback callback)
+{
     if (!m_alive) {
         log(Level::Warning, kTag, "request after shutdown dropped: " + url);
         return {};
@@ -122,12 +130,14 @@ Connection HttpClient::get(std::string url, Callback callback) {
     return handle;
 }
 
-std::size_t HttpClient::inFlight() const {
+std::size_t HttpClient::inFlight() const
+{
     return static_cast<std::size_t>(
         std::count_if(m_transfers.begin(), m_transfers.end(), [](const auto& transfer) { return transfer->active; }));
 }
 
-void HttpClient::complete(const std::shared_ptr<Transfer>& transfer, std::string error) {
+void HttpClient::complete(const std::shared_ptr<Transfer>& transfer, std::string error)
+{
     transfer->response.error = std::move(error);
     m_runtime.post(
         [transfer] {
@@ -144,7 +154,8 @@ void HttpClient::complete(const std::shared_ptr<Transfer>& transfer, std::string
         m_alive);
 }
 
-void HttpClient::release(Transfer& transfer) {
+void HttpClient::release(Transfer& transfer)
+{
     if (transfer.easy != nullptr) {
         curl_multi_remove_handle(m_multi, transfer.easy);
         curl_easy_cleanup(transfer.easy);
@@ -152,7 +163,8 @@ void HttpClient::release(Transfer& transfer) {
     }
 }
 
-void HttpClient::dropCancelled() {
+void HttpClient::dropCancelled()
+{
     std::erase_if(m_transfers, [this](const auto& transfer) {
         if (!transfer->active) {
             release(*transfer);
@@ -162,7 +174,8 @@ void HttpClient::dropCancelled() {
     });
 }
 
-void HttpClient::poll() {
+void HttpClient::poll()
+{
     dropCancelled();
     if (m_transfers.empty()) {
         return;
@@ -172,7 +185,8 @@ void HttpClient::poll() {
     collectFinished(true);
 }
 
-void HttpClient::collectFinished(bool deliver) {
+void HttpClient::collectFinished(bool deliver)
+{
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
@@ -207,7 +221,8 @@ void HttpClient::collectFinished(bool deliver) {
     }
 }
 
-void HttpClient::shutdown(Duration grace) {
+void HttpClient::shutdown(Duration grace)
+{
     if (!m_alive) {
         return;
     }

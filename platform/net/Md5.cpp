@@ -6,7 +6,8 @@
 
 namespace pf {
 
-std::string Md5::hex(std::string_view bytes) {
+std::string Md5::hex(std::string_view bytes)
+{
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     if (!check(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) == 1,

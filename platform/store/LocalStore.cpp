@@ -12,7 +12,8 @@ namespace {
 // Keeps the encoded name well inside the 255-byte file name limit.
 constexpr std::size_t kMaxFileName = 200;
 
-std::filesystem::path homeFolder() {
+std::filesystem::path homeFolder()
+{
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return home;
     }
@@ -25,14 +26,17 @@ std::filesystem::path homeFolder() {
 } // namespace
 
 LocalStore::LocalStore()
-    : LocalStore(Settings{}) {
+    : LocalStore(Settings{})
+{
 }
 
 LocalStore::LocalStore(Settings settings)
-    : m_folder(settings.folder.empty() ? defaultFolder() : std::move(settings.folder)) {
+    : m_folder(settings.folder.empty() ? defaultFolder() : std::move(settings.folder))
+{
 }
 
-std::filesystem::path LocalStore::defaultFolder() {
+std::filesystem::path LocalStore::defaultFolder()
+{
     // Relative values of XDG_DATA_HOME are invalid and ignored, as the XDG base directory rules say.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
         return std::filesystem::path(data) / "pelmo";
@@ -40,7 +44,8 @@ std::filesystem::path LocalStore::defaultFolder() {
     return homeFolder() / ".local" / "share" / "pelmo";
 }
 
-std::string LocalStore::fileNameFor(std::string_view name) {
+std::string LocalStore::fileNameFor(std::string_view name)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     for (const char c : name) {
@@ -58,7 +63,8 @@ std::string LocalStore::fileNameFor(std::string_view name) {
     return encoded + ".sqlite";
 }
 
-Result<std::shared_ptr<StoreDatabase>> LocalStore::open(std::string_view name) {
+Result<std::shared_ptr<StoreDatabase>> LocalStore::open(std::string_view name)
+{
     if (auto found = m_open.find(name); found != m_open.end()) {
         return found->second;
     }

@@ -18,7 +18,8 @@ constexpr int kBusyTimeoutMs = 1000;
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql)
-        : m_db(db) {
+        : m_db(db)
+    {
         m_rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
@@ -28,20 +29,23 @@ public:
     bool ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
     int rc() const { return m_rc; }
 
-    void bind(int index, std::string_view text) {
+    void bind(int index, std::string_view text)
+    {
         if (ok()) {
             m_rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
     }
     // True while there is a row; false when done or failed (see rc()).
-    bool step() {
+    bool step()
+    {
         if (!ok()) {
             return false;
         }
         m_rc = sqlite3_step(m_stmt);
         return m_rc == SQLITE_ROW;
     }
-    std::string column(int index) const {
+    std::string column(int index) const
+    {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
         const int size = sqlite3_column_bytes(m_stmt, index);
         return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(size));
@@ -61,7 +65,8 @@ struct QueryResult {
     std::string error;
 };
 
-QueryResult queryText(sqlite3* db, std::string_view sql) {
+QueryResult queryText(sqlite3* db, std::string_view sql)
+{
     Statement statement(db, sql);
     QueryResult result;
     if (statement.step()) {
@@ -74,7 +79,8 @@ QueryResult queryText(sqlite3* db, std::string_view sql) {
     return result;
 }
 
-bool isCorruption(int rc) {
+bool isCorruption(int rc)
+{
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
@@ -86,7 +92,8 @@ struct Opened {
 };
 
 // Opens the file, sets the journal and sync modes, makes the table and checks the file.
-Opened openAndPrepare(const std::filesystem::path& path) {
+Opened openAndPrepare(const std::filesystem::path& path)
+{
     Opened opened;
     opened.rc = sqlite3_open_v2(path.c_str(), &opened.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened.rc != SQLITE_OK) {
@@ -128,7 +135,8 @@ Opened openAndPrepare(const std::filesystem::path& path) {
 }
 
 // Renames the database and its journal files to path + suffix, so that nothing is deleted.
-bool moveAside(const std::filesystem::path& path, const std::string& suffix, std::string& error) {
+bool moveAside(const std::filesystem::path& path, const std::string& suffix, std::string& error)
+{
     for (const char* part : {"", "-wal", "-shm"}) {
         std::filesystem::path from = path;
         from += part;
@@ -150,7 +158,8 @@ bool moveAside(const std::filesystem::path& path, const std::string& suffix, std
 
 } // namespace
 
-Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path) {
+Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path)
+{
     Opened opened = openAndPrepare(path);
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const auto stamp =
@@ -174,14 +183,17 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
 
 StoreDatabase::StoreDatabase(sqlite3* db, std::filesystem::path path)
     : m_db(db)
-    , m_path(std::move(path)) {
+    , m_path(std::move(path))
+{
 }
 
-StoreDatabase::~StoreDatabase() {
+StoreDatabase::~StoreDatabase()
+{
     sqlite3_close_v2(m_db);
 }
 
-std::optional<std::string> StoreDatabase::get(std::string_view key) const {
+std::optional<std::string> StoreDatabase::get(std::string_view key) const
+{
     Statement statement(m_db, "SELECT value FROM entries WHERE key = ?1");
     statement.bind(1, key);
     if (statement.step()) {
@@ -193,7 +205,8 @@ std::optional<std::string> StoreDatabase::get(std::string_view key) const {
     return std::nullopt;
 }
 
-bool StoreDatabase::set(std::string_view key, std::string_view value) {
+bool StoreDatabase::set(std::string_view key, std::string_view value)
+{
     Statement statement(m_db, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)");
     statement.bind(1, key);
     statement.bind(2, value);
@@ -205,7 +218,8 @@ bool StoreDatabase::set(std::string_view key, std::string_view value) {
     return true;
 }
 
-bool StoreDatabase::remove(std::string_view key) {
+bool StoreDatabase::remove(std::string_view key)
+{
     Statement statement(m_db, "DELETE FROM entries WHERE key = ?1");
     statement.bind(1, key);
     statement.step();
@@ -216,7 +230,8 @@ bool StoreDatabase::remove(std::string_view key) {
     return true;
 }
 
-std::vector<std::string> StoreDatabase::keys() const {
+std::vector<std::string> StoreDatabase::keys() const
+{
     Statement statement(m_db, "SELECT key FROM entries ORDER BY key");
     std::vector<std::string> keys;
     while (statement.step()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/TurnUntil.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "platform/core/Runtime.hpp"
+#include "tests/support/TurnUntil.hpp"
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,15 @@ TestRuntime::TestRuntime(Runtime::Options options)
 {
 }
 
-TestRuntime::~TestRuntime() { m_runtime.reset(); }
+TestRuntime::~TestRuntime()
+{
+    m_runtime.reset();
+}
 
-void TestRuntime::turn() { m_runtime->turn(); }
+void TestRuntime::turn()
+{
+    m_runtime->turn();
+}
 
 void TestRuntime::tick(int frames)
 {

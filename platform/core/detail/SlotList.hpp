@@ -117,7 +117,7 @@ private:
     void insertSorted(const std::shared_ptr<Entry>& entry)
     {
         auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
-            [](const auto& a, const auto& b) { return a->priority > b->priority; });
+                                   [](const auto& a, const auto& b) { return a->priority > b->priority; });
         m_entries.insert(at, entry);
     }
 

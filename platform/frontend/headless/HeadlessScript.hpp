@@ -13,7 +13,21 @@ namespace pf {
 // The input a headless run plays: one command a line, '#' starts a comment. The format is in docs/settings.md.
 class HeadlessScript {
 public:
-    enum class Kind { Press, Move, Release, Tap, Back, Menu, Tilt, Deactivate, Activate, WaitMs, WaitFrames, Shot, Quit };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Tap,
+        Back,
+        Menu,
+        Tilt,
+        Deactivate,
+        Activate,
+        WaitMs,
+        WaitFrames,
+        Shot,
+        Quit
+    };
 
     struct Command {
         Kind kind = Kind::Back;

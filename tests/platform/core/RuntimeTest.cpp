@@ -18,13 +18,15 @@ TEST(FrameTick, SubscribersRunInOrderAndChangesDuringATickWaitForTheNext)
     Connection late;
     Connection second;
     int keyA = 0;
-    auto first = t.runtime().onEnterFrame([&] {
-        heard.push_back("first");
-        second.disconnect();
-        if (!late.connected()) {
-            late = t.runtime().onEnterFrame([&] { heard.push_back("late"); });
-        }
-    }, &keyA);
+    auto first = t.runtime().onEnterFrame(
+        [&] {
+            heard.push_back("first");
+            second.disconnect();
+            if (!late.connected()) {
+                late = t.runtime().onEnterFrame([&] { heard.push_back("late"); });
+            }
+        },
+        &keyA);
     second = t.runtime().onEnterFrame([&] { heard.push_back("second"); });
     auto duplicate = t.runtime().onEnterFrame([&] { heard.push_back("duplicate"); }, &keyA);
     EXPECT_FALSE(duplicate.connected());
@@ -54,10 +56,12 @@ TEST(FrameTick, EnterFrameReachesObjectsOffTheStageAndStopsWhenTheyGo)
     test::TestRuntime t;
     int frames = 0;
     auto offStage = std::make_shared<Sprite>();
-    offStage->addEventListener(EventType::EnterFrame, [&](Event& e) {
-                EXPECT_EQ(e.target(), offStage.get());
-                ++frames;
-            })
+    offStage
+        ->addEventListener(EventType::EnterFrame,
+                           [&](Event& e) {
+                               EXPECT_EQ(e.target(), offStage.get());
+                               ++frames;
+                           })
         .detach();
     t.tick(3);
     EXPECT_EQ(frames, 3);
@@ -88,8 +92,10 @@ TEST(Timers, FireAtExactVirtualTimesAndInCreationOrder)
 {
     test::TestRuntime t;
     Entries fired;
-    auto a = t.runtime().callLater(fromMilliseconds(100), [&] { fired.push_back("a@" + std::to_string(t.runtime().timerMs())); });
-    auto b = t.runtime().callLater(fromMilliseconds(100), [&] { fired.push_back("b@" + std::to_string(t.runtime().timerMs())); });
+    auto a = t.runtime().callLater(fromMilliseconds(100),
+                                   [&] { fired.push_back("a@" + std::to_string(t.runtime().timerMs())); });
+    auto b = t.runtime().callLater(fromMilliseconds(100),
+                                   [&] { fired.push_back("b@" + std::to_string(t.runtime().timerMs())); });
     auto cancelled = t.runtime().callLater(fromMilliseconds(50), [&] { fired.push_back("cancelled"); });
     cancelled.disconnect();
     t.advance(99);
@@ -103,7 +109,8 @@ TEST(Timers, OneShotTimerRestartAfterStopWaitsTheWholeDelay)
     test::TestRuntime t;
     auto timer = Timer::create(t.runtime(), fromMilliseconds(300000), 1);
     std::vector<std::int64_t> completes;
-    auto c = timer->addEventListener(EventType::TimerComplete, [&](Event&) { completes.push_back(t.runtime().timerMs()); });
+    auto c =
+        timer->addEventListener(EventType::TimerComplete, [&](Event&) { completes.push_back(t.runtime().timerMs()); });
     timer->start();
     t.advance(200000);
     timer->stop();
@@ -131,7 +138,8 @@ TEST(Timers, DelayedCallOfADestroyedOwnerIsDropped)
     test::TestRuntime t;
     auto owner = std::make_shared<int>(0);
     bool ran = false;
-    auto call = t.runtime().callLater(fromMilliseconds(10), [&] { ran = true; }, owner);
+    auto call = t.runtime().callLater(
+        fromMilliseconds(10), [&] { ran = true; }, owner);
     owner.reset();
     t.advance(20);
     EXPECT_FALSE(ran);

@@ -6,9 +6,9 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/IoErrorEvent.hpp"
-#include "tests/support/TurnUntil.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "tests/support/TurnUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ namespace {
 using test::turnUntil;
 
 const Rectangle Port{100.0, 80.0, 600.0, 400.0};
-
 
 struct Pages {
     Pages()

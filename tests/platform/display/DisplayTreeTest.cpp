@@ -53,14 +53,14 @@ TEST(StageNotices, ReachEveryNodeOfAJoiningSubtreeInPreOrder)
     }
     t.stage().addChild(root);
     EXPECT_EQ(recorder.entries(),
-        (Entries{"addedToStage:target@root", "addedToStage:target@child", "addedToStage:target@grandchild"}));
+              (Entries{"addedToStage:target@root", "addedToStage:target@child", "addedToStage:target@grandchild"}));
     recorder.clear();
 
     auto other = named("other");
     t.stage().addChild(other);
     other->addChild(child);
     EXPECT_EQ(recorder.entries(), (Entries{"removedFromStage:target@child", "removedFromStage:target@grandchild",
-                                      "addedToStage:target@child", "addedToStage:target@grandchild"}));
+                                           "addedToStage:target@child", "addedToStage:target@grandchild"}));
     recorder.clear();
 
     other->addChild(named("x"));

@@ -44,14 +44,14 @@ TEST(Picking, FlagsVisibilityAndAlpha)
         {"hidden objects cannot be tapped", [](Sprite& top, Sprite&) { top.setVisible(false); }, "below"},
         {"mouseEnabled false lets it through", [](Sprite& top, Sprite&) { top.setMouseEnabled(false); }, "below"},
         {"mouseChildren false makes the container the target",
-            [](Sprite& top, Sprite&) {
-                auto inner = button("inner", 0, 0, 10);
-                top.addChild(inner);
-                top.setMouseChildren(false);
-            },
-            "top"},
-        {"interactive child is the target",
-            [](Sprite& top, Sprite&) { top.addChild(button("inner", 0, 0, 10)); }, "inner"},
+         [](Sprite& top, Sprite&) {
+             auto inner = button("inner", 0, 0, 10);
+             top.addChild(inner);
+             top.setMouseChildren(false);
+         },
+         "top"},
+        {"interactive child is the target", [](Sprite& top, Sprite&) { top.addChild(button("inner", 0, 0, 10)); },
+         "inner"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +112,8 @@ TEST(HitTestPoint, IgnoresVisibilityAndAlphaInBothModes)
         double x, y;
         bool shape, expected;
     };
-    for (const Case& c : {Case{50, 50, true, true}, Case{3, 3, true, false}, Case{3, 3, false, true},
-             Case{120, 50, false, false}}) {
+    for (const Case& c :
+         {Case{50, 50, true, true}, Case{3, 3, true, false}, Case{3, 3, false, true}, Case{120, 50, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " shape=" << c.shape);
         EXPECT_EQ(zone->hitTestPoint(c.x, c.y, c.shape), c.expected);
     }
@@ -128,7 +128,7 @@ TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
     t.stage().addChild(b);
     test::EventRecorder recorder;
     for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
-             EventType::PointerUp, EventType::Click}) {
+                      EventType::PointerUp, EventType::Click}) {
         recorder.listen(*a, "a", type);
         recorder.listen(*b, "b", type);
         recorder.listen(t.stage(), "stage", type);
@@ -136,19 +136,19 @@ TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
     t.stage().pointer().press({10, 10});
     t.stage().pointer().release({12, 10});
     EXPECT_EQ(recorder.entries(),
-        (Entries{"pointerOver:target@a", "pointerOver:bubble@stage", "pointerDown:target@a",
-            "pointerDown:bubble@stage", "pointerUp:target@a", "pointerUp:bubble@stage", "click:target@a",
-            "click:bubble@stage", "pointerOut:target@a", "pointerOut:bubble@stage"}));
+              (Entries{"pointerOver:target@a", "pointerOver:bubble@stage", "pointerDown:target@a",
+                       "pointerDown:bubble@stage", "pointerUp:target@a", "pointerUp:bubble@stage", "click:target@a",
+                       "click:bubble@stage", "pointerOut:target@a", "pointerOut:bubble@stage"}));
     recorder.clear();
 
     t.stage().pointer().press({10, 10});
     t.stage().pointer().move({110, 10});
     t.stage().pointer().release({110, 10});
-    EXPECT_EQ(recorder.entries(),
-        (Entries{"pointerOver:target@a", "pointerOver:bubble@stage", "pointerDown:target@a",
-            "pointerDown:bubble@stage", "pointerOut:target@a", "pointerOut:bubble@stage", "pointerOver:target@b",
-            "pointerOver:bubble@stage", "pointerMove:target@b", "pointerMove:bubble@stage", "pointerUp:target@b",
-            "pointerUp:bubble@stage", "pointerOut:target@b", "pointerOut:bubble@stage"}));
+    EXPECT_EQ(recorder.entries(), (Entries{"pointerOver:target@a", "pointerOver:bubble@stage", "pointerDown:target@a",
+                                           "pointerDown:bubble@stage", "pointerOut:target@a", "pointerOut:bubble@stage",
+                                           "pointerOver:target@b", "pointerOver:bubble@stage", "pointerMove:target@b",
+                                           "pointerMove:bubble@stage", "pointerUp:target@b", "pointerUp:bubble@stage",
+                                           "pointerOut:target@b", "pointerOut:bubble@stage"}));
     EXPECT_EQ(t.stage().pointerPosition(), (Point{110, 10}));
     EXPECT_DOUBLE_EQ(b->mouseX(), 10);
 }
@@ -164,9 +164,8 @@ TEST(TouchSequence, ClickGoesToTheCommonAncestorWithinAHitZone)
     zone->addChild(right);
     t.stage().addChild(zone);
     std::vector<std::string> clicks;
-    auto c = t.stage().addEventListener(EventType::Click, [&](Event& e) {
-        clicks.push_back(static_cast<DisplayObject*>(e.target())->name());
-    });
+    auto c = t.stage().addEventListener(
+        EventType::Click, [&](Event& e) { clicks.push_back(static_cast<DisplayObject*>(e.target())->name()); });
     t.stage().pointer().press({10, 10});
     t.stage().pointer().release({60, 10});
     EXPECT_EQ(clicks, std::vector<std::string>{"zone"});

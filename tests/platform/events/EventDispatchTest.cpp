@@ -25,8 +25,10 @@ struct Tree {
         t.stage().addChild(outer);
         outer->addChild(inner);
         outer->addChild(sibling);
-        for (auto [node, label] : {std::pair<EventDispatcher*, const char*>{&t.stage(), "stage"}, {outer.get(), "outer"},
-                 {inner.get(), "inner"}, {sibling.get(), "sibling"}}) {
+        for (auto [node, label] : {std::pair<EventDispatcher*, const char*>{&t.stage(), "stage"},
+                                   {outer.get(), "outer"},
+                                   {inner.get(), "inner"},
+                                   {sibling.get(), "sibling"}}) {
             recorder.listen(*node, label, EventType::Click, true);
             recorder.listen(*node, label, EventType::Click, false);
         }
@@ -41,9 +43,10 @@ TEST(EventDispatch, CaptureTargetThenBubbleAlongAncestorsOnly)
         Entries expected;
     };
     const Case cases[] = {
-        {"bubbling", true,
-            {"click:capture@stage", "click:capture@outer", "click:target@inner", "click:bubble@outer",
-                "click:bubble@stage"}},
+        {"bubbling",
+         true,
+         {"click:capture@stage", "click:capture@outer", "click:target@inner", "click:bubble@outer",
+          "click:bubble@stage"}},
         {"not bubbling", false, {"click:capture@stage", "click:capture@outer", "click:target@inner"}},
     };
     for (const Case& c : cases) {
@@ -84,8 +87,8 @@ TEST(EventDispatch, PriorityThenRegistrationOrder)
     Entries heard;
     auto own = button->addEventListener(EventType::Click, [&](Event&) { heard.push_back("own"); });
     auto later = button->addEventListener(EventType::Click, [&](Event&) { heard.push_back("owner"); });
-    auto urgent = button->addEventListener(
-        EventType::Click, [&](Event&) { heard.push_back("urgent"); }, {.priority = 5});
+    auto urgent =
+        button->addEventListener(EventType::Click, [&](Event&) { heard.push_back("urgent"); }, {.priority = 5});
     Event event(EventType::Click);
     button->dispatchEvent(event);
     EXPECT_EQ(heard, (Entries{"urgent", "own", "owner"}));
@@ -141,10 +144,12 @@ TEST(EventDispatch, ObjectDestroyedInsideItsOwnHandlerStaysValidUntilDispatchEnd
         auto screen = std::make_shared<Sprite>();
         watch = screen;
         t.stage().addChild(screen);
-        screen->addEventListener(EventType::Click, [&, raw = screen.get()](Event&) {
-                  t.stage().removeChild(raw);
-                  raw->setName("still alive");
-              })
+        screen
+            ->addEventListener(EventType::Click,
+                               [&, raw = screen.get()](Event&) {
+                                   t.stage().removeChild(raw);
+                                   raw->setName("still alive");
+                               })
             .detach();
     }
     Event event(EventType::Click, true);

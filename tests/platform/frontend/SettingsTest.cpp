@@ -146,10 +146,10 @@ TEST(Settings, HelpListsEveryFlagWithItsVariable)
 {
     const std::string help = Settings::helpText();
     for (const char* part :
-         {"--data DIR, PELMO_DATA", "--store-dir DIR, PELMO_STORE_DIR", "--lang CODE, PELMO_LANG", "--os TEXT, PELMO_OS",
-          "--screen WxH, PELMO_SCREEN", "--dpi N, PELMO_DPI", "PELMO_APP_VERSION", "PELMO_COLLECTOR", "PELMO_SITE",
-          "PELMO_WINDOW", "PELMO_HEADLESS", "PELMO_SCRIPT", "PELMO_SHOTS", "PELMO_FRAMES", "PELMO_MAX_SECONDS",
-          "PELMO_SEED", "PELMO_FOCUS_DEACTIVATES", "PELMO_AUDIO", "--help"}) {
+         {"--data DIR, PELMO_DATA", "--store-dir DIR, PELMO_STORE_DIR", "--lang CODE, PELMO_LANG",
+          "--os TEXT, PELMO_OS", "--screen WxH, PELMO_SCREEN", "--dpi N, PELMO_DPI", "PELMO_APP_VERSION",
+          "PELMO_COLLECTOR", "PELMO_SITE", "PELMO_WINDOW", "PELMO_HEADLESS", "PELMO_SCRIPT", "PELMO_SHOTS",
+          "PELMO_FRAMES", "PELMO_MAX_SECONDS", "PELMO_SEED", "PELMO_FOCUS_DEACTIVATES", "PELMO_AUDIO", "--help"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

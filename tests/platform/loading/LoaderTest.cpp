@@ -5,9 +5,9 @@
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
 #include "platform/sound/Mixer.hpp"
-#include "tests/support/TurnUntil.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "tests/support/TurnUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,6 @@ struct LoaderLog {
     std::vector<std::string> errors;
     std::vector<Connection> connections;
 };
-
 
 TEST(Loader, TextArrivesOnALaterTurnNeverInsideLoad)
 {

@@ -19,7 +19,8 @@ namespace {
 // A recorder script in place of xdg-open: it writes its arguments, each ended by a zero byte, to "args".
 class BrowserTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-browser-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
@@ -32,7 +33,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     // Runs turns until the browser has reaped its commands; the real-time bound only stops a hang.
-    void waitForCommands(Browser& browser) {
+    void waitForCommands(Browser& browser)
+    {
         const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (browser.running() > 0 && std::chrono::steady_clock::now() < bound) {
             m_runtime.turn();
@@ -41,7 +43,8 @@ protected:
         EXPECT_EQ(browser.running(), 0u);
     }
 
-    std::vector<std::string> recordedArguments() {
+    std::vector<std::string> recordedArguments()
+    {
         std::ifstream in(m_folder / "args", std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::vector<std::string> arguments;
@@ -59,7 +62,8 @@ protected:
     std::filesystem::path m_recorder;
 };
 
-TEST_F(BrowserTest, PassesTheAddressAsOneUntouchedArgument) {
+TEST_F(BrowserTest, PassesTheAddressAsOneUntouchedArgument)
+{
     Browser browser(m_runtime.runtime(), Browser::Settings{.command = m_recorder.string()});
     const std::string trap = (m_folder / "trapped").string();
     const std::vector<std::string> urls = {
@@ -78,7 +82,8 @@ TEST_F(BrowserTest, PassesTheAddressAsOneUntouchedArgument) {
     EXPECT_FALSE(std::filesystem::exists(trap));
 }
 
-TEST_F(BrowserTest, RefusesAnythingButWebAddresses) {
+TEST_F(BrowserTest, RefusesAnythingButWebAddresses)
+{
     Browser browser(m_runtime.runtime(), Browser::Settings{.command = m_recorder.string()});
     const std::vector<std::string> urls = {
         "javascript:alert(1)",
@@ -105,7 +110,8 @@ TEST_F(BrowserTest, RefusesAnythingButWebAddresses) {
     EXPECT_TRUE(m_runtime.logContains("refused to open: javascript:alert(1)"));
 }
 
-TEST_F(BrowserTest, MissingCommandIsReported) {
+TEST_F(BrowserTest, MissingCommandIsReported)
+{
     Browser browser(m_runtime.runtime(), Browser::Settings{.command = (m_folder / "no-such-opener").string()});
     EXPECT_FALSE(browser.open("https://example.com/"));
     EXPECT_EQ(browser.running(), 0u);

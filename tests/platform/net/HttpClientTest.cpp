@@ -2,8 +2,8 @@
 
 #include "platform/core/RealClock.hpp"
 #include "platform/core/Runtime.hpp"
-#include "tests/support/TurnUntil.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "tests/support/TurnUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ namespace {
 
 using test::turnUntil;
 
-std::string httpReply(int status, std::string_view reason, std::string_view body, std::string_view headers = {}) {
+std::string httpReply(int status, std::string_view reason, std::string_view body, std::string_view headers = {})
+{
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + std::string(headers) +
            "\r\n" + std::string(body);
@@ -35,7 +36,8 @@ std::string httpReply(int status, std::string_view reason, std::string_view body
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::optional<std::string> reply)
-        : m_reply(std::move(reply)) {
+        : m_reply(std::move(reply))
+    {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -49,7 +51,8 @@ public:
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { run(); });
     }
-    ~LoopbackServer() {
+    ~LoopbackServer()
+    {
         if (m_thread.joinable()) {
             (void)!write(m_wake[1], "x", 1);
             m_thread.join();
@@ -61,21 +64,25 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::string url(std::string_view pathAndQuery) const {
+    std::string url(std::string_view pathAndQuery) const
+    {
         return "http://127.0.0.1:" + std::to_string(m_port) + std::string(pathAndQuery);
     }
-    std::vector<std::string> requestLines() const {
+    std::vector<std::string> requestLines() const
+    {
         std::lock_guard lock(m_mutex);
         return m_lines;
     }
     // Stalled connections the client has closed.
-    int closedByClient() const {
+    int closedByClient() const
+    {
         std::lock_guard lock(m_mutex);
         return m_closed;
     }
 
 private:
-    void run() {
+    void run()
+    {
         std::vector<int> held;
         for (;;) {
             std::vector<pollfd> fds = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
@@ -104,7 +111,8 @@ private:
             close(fd);
         }
     }
-    void serve(int client, std::vector<int>& held) {
+    void serve(int client, std::vector<int>& held)
+    {
         timeval bound{2, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
         std::string request;
@@ -138,14 +146,15 @@ private:
     int m_closed = 0;
 };
 
-
-HttpClient::Settings quickExit() {
+HttpClient::Settings quickExit()
+{
     HttpClient::Settings settings;
     settings.exitGrace = Duration::zero();
     return settings;
 }
 
-TEST(HttpClient, AnswersArriveOnALaterTurn) {
+TEST(HttpClient, AnswersArriveOnALaterTurn)
+{
     struct Case {
         std::string name;
         std::string reply;
@@ -184,7 +193,8 @@ TEST(HttpClient, AnswersArriveOnALaterTurn) {
     }
 }
 
-TEST(HttpClient, RefusedConnectionFails) {
+TEST(HttpClient, RefusedConnectionFails)
+{
     // A bound socket that does not listen refuses connections, and nobody else can take its port meanwhile.
     const int closed = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -206,7 +216,8 @@ TEST(HttpClient, RefusedConnectionFails) {
     EXPECT_FALSE(response->ok());
 }
 
-TEST(HttpClient, OtherSchemesFailOnTheNextTurn) {
+TEST(HttpClient, OtherSchemesFailOnTheNextTurn)
+{
     test::TestRuntime runtime;
     HttpClient client(runtime.runtime(), quickExit());
     for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "javascript:alert(1)", "", "httpx://a",
@@ -222,7 +233,8 @@ TEST(HttpClient, OtherSchemesFailOnTheNextTurn) {
     }
 }
 
-TEST(HttpClient, SlowServerHitsTheTotalTimeout) {
+TEST(HttpClient, SlowServerHitsTheTotalTimeout)
+{
     Runtime runtime(std::make_unique<RealClock>());
     LoopbackServer server(std::nullopt);
     HttpClient::Settings settings = quickExit();
@@ -236,7 +248,8 @@ TEST(HttpClient, SlowServerHitsTheTotalTimeout) {
     EXPECT_TRUE(turnUntil(runtime, [&] { return server.closedByClient() == 1; }));
 }
 
-TEST(HttpClient, StalledServerCostsNoFrame) {
+TEST(HttpClient, StalledServerCostsNoFrame)
+{
     // A blocking client would sit in the first turn until the 15 s timeout and then call back.
     test::TestRuntime runtime;
     LoopbackServer server(std::nullopt);
@@ -251,7 +264,8 @@ TEST(HttpClient, StalledServerCostsNoFrame) {
     EXPECT_EQ(client.inFlight(), 1u);
 }
 
-TEST(HttpClient, CancelledRequestAbortsAndNeverCallsBack) {
+TEST(HttpClient, CancelledRequestAbortsAndNeverCallsBack)
+{
     enum class How { Disconnect, DestroyHandle };
     for (How how : {How::Disconnect, How::DestroyHandle}) {
         SCOPED_TRACE(static_cast<int>(how));
@@ -276,7 +290,8 @@ TEST(HttpClient, CancelledRequestAbortsAndNeverCallsBack) {
     }
 }
 
-TEST(HttpClient, CallbackMayDestroyItsCallerAndStartAnotherRequest) {
+TEST(HttpClient, CallbackMayDestroyItsCallerAndStartAnotherRequest)
+{
     struct Caller {
         Connection request;
         std::string seen;
@@ -298,7 +313,8 @@ TEST(HttpClient, CallbackMayDestroyItsCallerAndStartAnotherRequest) {
     EXPECT_EQ(server.requestLines(), (std::vector<std::string>{"GET /first HTTP/1.1", "GET /second HTTP/1.1"}));
 }
 
-TEST(HttpClient, RequestsBeyondTheBoundFail) {
+TEST(HttpClient, RequestsBeyondTheBoundFail)
+{
     test::TestRuntime runtime;
     LoopbackServer server(std::nullopt);
     HttpClient::Settings settings = quickExit();
@@ -316,7 +332,8 @@ TEST(HttpClient, RequestsBeyondTheBoundFail) {
     EXPECT_TRUE(runtime.logContains("too many requests in flight"));
 }
 
-TEST(HttpClient, RequestsStartedBeforeExitGetTheGrace) {
+TEST(HttpClient, RequestsStartedBeforeExitGetTheGrace)
+{
     enum class How { Shutdown, Destructor };
     for (How how : {How::Shutdown, How::Destructor}) {
         SCOPED_TRACE(static_cast<int>(how));
@@ -339,7 +356,8 @@ TEST(HttpClient, RequestsStartedBeforeExitGetTheGrace) {
     }
 }
 
-TEST(HttpClient, ExitGraceEndsAtItsBound) {
+TEST(HttpClient, ExitGraceEndsAtItsBound)
+{
     test::TestRuntime runtime;
     LoopbackServer server(std::nullopt);
     HttpClient client(runtime.runtime());

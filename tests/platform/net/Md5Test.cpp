@@ -5,7 +5,8 @@
 namespace pf {
 namespace {
 
-TEST(Md5, MatchesTheReferenceVectors) {
+TEST(Md5, MatchesTheReferenceVectors)
+{
     struct Case {
         std::string input;
         std::string digest;

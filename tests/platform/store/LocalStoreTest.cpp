@@ -20,7 +20,8 @@ namespace {
 // A fresh folder under the temporary directory, removed afterwards.
 class LocalStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
@@ -29,13 +30,15 @@ protected:
 
     LocalStore makeStore() { return LocalStore(LocalStore::Settings{.folder = m_folder}); }
 
-    std::shared_ptr<StoreDatabase> openStore(LocalStore& store, std::string_view name) {
+    std::shared_ptr<StoreDatabase> openStore(LocalStore& store, std::string_view name)
+    {
         auto opened = store.open(name);
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         return opened.ok() ? *opened : nullptr;
     }
 
-    static std::string readFile(const std::filesystem::path& path) {
+    static std::string readFile(const std::filesystem::path& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -43,7 +46,8 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(LocalStoreTest, WritesAreSeenByAnotherStoreOnTheSameFolder) {
+TEST_F(LocalStoreTest, WritesAreSeenByAnotherStoreOnTheSameFolder)
+{
     LocalStore first = makeStore();
     auto db = openStore(first, "2013PelmoQuorvinGuide");
     ASSERT_TRUE(db);
@@ -68,7 +72,8 @@ TEST_F(LocalStoreTest, WritesAreSeenByAnotherStoreOnTheSameFolder) {
     EXPECT_EQ(reopened->get("0"), "char:2;game1:stars=1#bestScore=840");
 }
 
-TEST_F(LocalStoreTest, OpenByNameReturnsTheSameDatabase) {
+TEST_F(LocalStoreTest, OpenByNameReturnsTheSameDatabase)
+{
     LocalStore store = makeStore();
     auto a = openStore(store, "saves");
     auto b = openStore(store, "saves");
@@ -79,7 +84,8 @@ TEST_F(LocalStoreTest, OpenByNameReturnsTheSameDatabase) {
     EXPECT_EQ(c->get("k"), std::nullopt);
 }
 
-TEST_F(LocalStoreTest, DeleteAndListKeys) {
+TEST_F(LocalStoreTest, DeleteAndListKeys)
+{
     LocalStore store = makeStore();
     auto db = openStore(store, "saves");
     ASSERT_TRUE(db);
@@ -95,7 +101,8 @@ TEST_F(LocalStoreTest, DeleteAndListKeys) {
     EXPECT_EQ(db->keys(), (std::vector<std::string>{"0", "1", "3", "global"}));
 }
 
-TEST_F(LocalStoreTest, UnusualKeysAndValuesRoundTrip) {
+TEST_F(LocalStoreTest, UnusualKeysAndValuesRoundTrip)
+{
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"quote'", "it's \"quoted\""},
         {"sql", "x'); DROP TABLE entries; --"},
@@ -126,7 +133,8 @@ TEST_F(LocalStoreTest, UnusualKeysAndValuesRoundTrip) {
     }
 }
 
-TEST_F(LocalStoreTest, StoreNamesStayInsideTheFolder) {
+TEST_F(LocalStoreTest, StoreNamesStayInsideTheFolder)
+{
     struct Case {
         std::string name;
         std::string fileName;
@@ -162,7 +170,8 @@ TEST_F(LocalStoreTest, StoreNamesStayInsideTheFolder) {
     EXPECT_FALSE(store.open(std::string(100, '.')).ok());
 }
 
-TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
+TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome)
+{
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = savedXdg != nullptr ? savedXdg : "";
     setenv("XDG_DATA_HOME", "/data/home", 1);
@@ -177,7 +186,8 @@ TEST_F(LocalStoreTest, DefaultFolderFollowsXdgDataHome) {
     }
 }
 
-TEST_F(LocalStoreTest, CorruptFileIsMovedAsideAndAnEmptyStoreWorks) {
+TEST_F(LocalStoreTest, CorruptFileIsMovedAsideAndAnEmptyStoreWorks)
+{
     const std::string garbage = "this is not a database, but someone's bytes";
     {
         std::ofstream out(m_folder / "saves.sqlite", std::ios::binary);
@@ -211,7 +221,8 @@ TEST_F(LocalStoreTest, CorruptFileIsMovedAsideAndAnEmptyStoreWorks) {
     EXPECT_EQ(readFile(aside[0]), garbage);
 }
 
-TEST_F(LocalStoreTest, UnopenableFileIsAnErrorAndStaysUntouched) {
+TEST_F(LocalStoreTest, UnopenableFileIsAnErrorAndStaysUntouched)
+{
     std::filesystem::create_directory(m_folder / "saves.sqlite");
     std::filesystem::create_directory(m_folder / "saves.sqlite" / "keep");
     std::filesystem::path blocked = m_folder / "file";
@@ -228,7 +239,8 @@ TEST_F(LocalStoreTest, UnopenableFileIsAnErrorAndStaysUntouched) {
 
 // A child process writes rounds of values and is killed at random moments; every key must then hold
 // a whole old or new value, and every write the child had seen return must be there.
-TEST_F(LocalStoreTest, WritesSurviveSigkillWhole) {
+TEST_F(LocalStoreTest, WritesSurviveSigkillWhole)
+{
     constexpr int kKeys = 8;
     constexpr int kRounds = 100;
     const auto valueOf = [](int round, int key) {
