@@ -93,3 +93,18 @@ pf::Runtime& MyScreen::runtime() const
     }
     return *current;
 }
+
+void MyScreen::closeWithFade(MyScreenPtr next, double seconds)
+{
+    auto keep = shared_from_this();
+    IShell* host = shell;
+    if (menuAsset) {
+        fadeTo(menuAsset, 0.0, seconds, [](MyScreen& self) { self.getHost()->onScreenEnd(self); });
+        host->onScreenClose(*this, std::move(next));
+    } else {
+        host->onScreenClose(*this, std::move(next));
+        if (!isDestroyed()) {
+            host->onScreenEnd(*this);
+        }
+    }
+}

@@ -53,6 +53,9 @@ protected:
 
     // Fades target's alpha to `to` over `seconds`, held as tweenFade; done runs at the end while the screen lives.
     void fadeTo(const pf::DisplayObjectPtr& target, double to, double seconds, std::function<void(MyScreen&)> done);
+    // Tells the host the screen closes towards next, and fades menuAsset out over `seconds` before the end notice
+    // (at once without an asset). The host may destroy the screen inside either notice.
+    void closeWithFade(MyScreenPtr next, double seconds);
     // The content of menuAsset (the exported clip), or null.
     pf::DisplayObjectContainerPtr content() const;
     // The runtime the screen lives in.

@@ -53,17 +53,7 @@ void ScreenAlert::close()
         return;
     }
     m_closing = true;
-    auto keep = shared_from_this();
-    if (menuAsset) {
-        fadeTo(menuAsset, 0.0, FADE_DURATION, [](MyScreen& self) { self.getHost()->onScreenEnd(self); });
-        shell->onScreenClose(*this, std::move(next));
-    } else {
-        IShell* host = shell;
-        host->onScreenClose(*this, std::move(next));
-        if (!isDestroyed()) {
-            host->onScreenEnd(*this);
-        }
-    }
+    closeWithFade(std::move(next), FADE_DURATION);
 }
 
 void ScreenAlert::onDestroy()

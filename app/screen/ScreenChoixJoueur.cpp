@@ -275,17 +275,7 @@ void ScreenChoixJoueur::leave(MyScreenPtr next)
         return;
     }
     m_closing = true;
-    auto keep = shared_from_this();
-    if (menuAsset) {
-        fadeTo(menuAsset, 0.0, FADE_OUT_DURATION, [](MyScreen& self) { self.getHost()->onScreenEnd(self); });
-        shell->onScreenClose(*this, std::move(next));
-    } else {
-        IShell* host = shell;
-        host->onScreenClose(*this, std::move(next));
-        if (!isDestroyed()) {
-            host->onScreenEnd(*this);
-        }
-    }
+    closeWithFade(std::move(next), FADE_OUT_DURATION);
 }
 
 void ScreenChoixJoueur::onBrowseBack(pf::KeyEvent& event)
