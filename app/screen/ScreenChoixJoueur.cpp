@@ -19,13 +19,6 @@
 
 namespace {
 
-void switchLock(bool on)
-{
-    if (MobileDeviceMgr* device = MobileDeviceMgr::getInstance()) {
-        device->switchLock(on);
-    }
-}
-
 std::shared_ptr<AssetInstance> instanceOf(const std::string& id)
 {
     if (!AssetsMgr::hasInstance()) {
@@ -325,11 +318,6 @@ void ScreenChoixJoueur::onDestroy()
     m_holder.reset();
 }
 
-void ScreenChoixJoueur::initShell(const pf::DisplayObjectContainerPtr& /*root*/, const MyFile& /*fileAssets*/,
-                                  const MyFile& /*fileLang*/)
-{
-}
-
 void ScreenChoixJoueur::onScreenClose(MyScreen& screen, MyScreenPtr /*next*/)
 {
     const int slot = _curModProfile;
@@ -348,32 +336,4 @@ void ScreenChoixJoueur::onScreenClose(MyScreen& screen, MyScreenPtr /*next*/)
         }
     }
     switchLock(true);
-}
-
-void ScreenChoixJoueur::onScreenEnd(MyScreen& screen)
-{
-    if (screen.isDestroyed() || curSubScreen.get() != &screen) {
-        return;
-    }
-    switchLock(false);
-    auto overlay = std::move(curSubScreen);
-    overlay->destroy();
-    runtime().releaseLater(overlay);
-}
-
-void ScreenChoixJoueur::onScreenReady(MyScreen& /*screen*/)
-{
-    switchLock(false);
-}
-
-std::optional<SavedDatasPelmoProfile> ScreenChoixJoueur::getSavedDatas(std::optional<std::string_view> id, bool create)
-{
-    return shell ? shell->getSavedDatas(id, create) : std::nullopt;
-}
-
-void ScreenChoixJoueur::setSavedDatas(std::optional<std::string_view> id, const SavedDatas* record)
-{
-    if (shell) {
-        shell->setSavedDatas(id, record);
-    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen/MyScreen.hpp"
+#include "app/screen/ScreenOverlayHost.hpp"
 #include "platform/core/Connection.hpp"
 
 #include <map>
@@ -16,7 +16,7 @@ class MyButton;
 // The player choice: one item per profile slot ("mc0", "mc1", ... in mcProfiles), free (its number) or defined
 // (its character picture, with play, change and delete). It hosts the picture chooser and the delete confirmation;
 // their choice is stored when they start to close. Play leaves for the game menu, back for the main menu.
-class ScreenChoixJoueur : public MyScreen, public IShell {
+class ScreenChoixJoueur : public ScreenOverlayHost {
 public:
     static constexpr std::string_view BT_BACK_NAME = "btBack";
     static constexpr std::string_view TITLE_NAME = "mcTitle";
@@ -43,14 +43,7 @@ public:
     void onBrowseBack(pf::KeyEvent& event) override;
     void switchPause(bool flag) override;
 
-    void initShell(const pf::DisplayObjectContainerPtr& root, const MyFile& fileAssets,
-                   const MyFile& fileLang) override;
     void onScreenClose(MyScreen& screen, MyScreenPtr next = nullptr) override;
-    void onScreenEnd(MyScreen& screen) override;
-    void onScreenReady(MyScreen& screen) override;
-    std::optional<SavedDatasPelmoProfile> getSavedDatas(std::optional<std::string_view> id = std::nullopt,
-                                                        bool create = false) override;
-    void setSavedDatas(std::optional<std::string_view> id, const SavedDatas* record) override;
 
     // Adds the picture of the character index on top of vignette, masked by its mcMask. An index that is not a
     // number, or has no picture asset, adds nothing.
@@ -92,6 +85,5 @@ private:
     std::map<const AssetInstance*, std::vector<ItemButton>> profileButtons;
     int _curModProfile = -1;
     int _selectedProfile = -1;
-    MyScreenPtr curSubScreen;
     bool m_closing = false;
 };

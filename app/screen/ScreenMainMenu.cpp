@@ -26,13 +26,6 @@ pf::Rectangle visibleRect()
     return device ? device->mobileFullscreenRect() : pf::Rectangle{0, 0, 960, 640};
 }
 
-void switchLock(bool on)
-{
-    if (MobileDeviceMgr* device = MobileDeviceMgr::getInstance()) {
-        device->switchLock(on);
-    }
-}
-
 void sendStat(std::string_view page)
 {
     if (XitiMgr* xiti = XitiMgr::getInstance()) {
@@ -244,43 +237,10 @@ void ScreenMainMenu::onDestroy()
     }
 }
 
-void ScreenMainMenu::initShell(const pf::DisplayObjectContainerPtr& /*root*/, const MyFile& /*fileAssets*/,
-                               const MyFile& /*fileLang*/)
-{
-}
-
 void ScreenMainMenu::onScreenClose(MyScreen& /*screen*/, MyScreenPtr next)
 {
     switchLock(true);
     if (next) {
         close(std::move(next));
-    }
-}
-
-void ScreenMainMenu::onScreenEnd(MyScreen& screen)
-{
-    if (screen.isDestroyed() || curSubScreen.get() != &screen) {
-        return;
-    }
-    switchLock(false);
-    auto overlay = std::move(curSubScreen);
-    overlay->destroy();
-    runtime().releaseLater(overlay);
-}
-
-void ScreenMainMenu::onScreenReady(MyScreen& /*screen*/)
-{
-    switchLock(false);
-}
-
-std::optional<SavedDatasPelmoProfile> ScreenMainMenu::getSavedDatas(std::optional<std::string_view> id, bool create)
-{
-    return shell ? shell->getSavedDatas(id, create) : std::nullopt;
-}
-
-void ScreenMainMenu::setSavedDatas(std::optional<std::string_view> id, const SavedDatas* record)
-{
-    if (shell) {
-        shell->setSavedDatas(id, record);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen/MyScreen.hpp"
+#include "app/screen/ScreenOverlayHost.hpp"
 #include "platform/core/Connection.hpp"
 
 #include <memory>
@@ -14,7 +14,7 @@ class MyButton;
 // The main menu: logo, play button and background (both lead to the player choice), the credits and contact text
 // buttons (acting on press, with the click sound) and the more-apps thumbnail. Ready inside initScreen; the back and
 // menu keys quit the app. It hosts one overlay at a time over its content.
-class ScreenMainMenu : public MyScreen, public IShell {
+class ScreenMainMenu : public ScreenOverlayHost {
 public:
     static constexpr std::string_view ASSET = "screenMainMenu";
     static constexpr std::string_view BT_PLAY_NAME = "btPlay";
@@ -32,14 +32,7 @@ public:
     // Fades the menu out and reports the close, naming next.
     void close(MyScreenPtr next = nullptr);
 
-    void initShell(const pf::DisplayObjectContainerPtr& root, const MyFile& fileAssets,
-                   const MyFile& fileLang) override;
     void onScreenClose(MyScreen& screen, MyScreenPtr next = nullptr) override;
-    void onScreenEnd(MyScreen& screen) override;
-    void onScreenReady(MyScreen& screen) override;
-    std::optional<SavedDatasPelmoProfile> getSavedDatas(std::optional<std::string_view> id = std::nullopt,
-                                                        bool create = false) override;
-    void setSavedDatas(std::optional<std::string_view> id, const SavedDatas* record) override;
 
 protected:
     void onInitScreen() override;
@@ -60,7 +53,6 @@ private:
     std::unique_ptr<MyButton> btCredits;
     std::unique_ptr<MyButton> btContact;
     std::shared_ptr<MyBtVignette> btApps;
-    MyScreenPtr curSubScreen;
     pf::Connection m_playClick;
     pf::Connection m_bgClick;
     pf::Connection m_creditsPress;
