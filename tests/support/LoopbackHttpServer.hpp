@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/LoopbackSocket.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -21,18 +23,11 @@ class LoopbackHttpServer {
 public:
     LoopbackHttpServer()
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(m_listen, 8) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-            pipe(m_wake) != 0) {
+        m_listen = openLoopbackSocket(m_port);
+        if (m_listen < 0 || pipe(m_wake) != 0) {
             ADD_FAILURE() << "cannot start the loopback server";
             return;
         }
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { run(); });
     }
     ~LoopbackHttpServer()

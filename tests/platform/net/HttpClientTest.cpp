@@ -2,6 +2,7 @@
 
 #include "platform/core/RealClock.hpp"
 #include "platform/core/Runtime.hpp"
+#include "tests/support/LoopbackSocket.hpp"
 #include "tests/support/TestRuntime.hpp"
 #include "tests/support/TurnUntil.hpp"
 
@@ -38,17 +39,11 @@ public:
     explicit LoopbackServer(std::optional<std::string> reply)
         : m_reply(std::move(reply))
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listen, 8) != 0 ||
-            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0 || pipe(m_wake) != 0) {
+        m_listen = test::openLoopbackSocket(m_port);
+        if (m_listen < 0 || pipe(m_wake) != 0) {
             ADD_FAILURE() << "cannot start the loopback server";
             return;
         }
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { run(); });
     }
     ~LoopbackServer()

@@ -161,26 +161,25 @@ TEST(XitiMgr, PageNamesOutsideTheirAlphabetAreNotSent)
 class DeadCollector {
 public:
     explicit DeadCollector(bool listening)
+        : m_socket(pf::test::openLoopbackSocket(m_port, listening))
     {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            (listening && listen(m_socket, 8) != 0) ||
-            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (m_socket < 0) {
             ADD_FAILURE() << "cannot make the socket";
         }
-        m_port = ntohs(address.sin_port);
     }
-    ~DeadCollector() { close(m_socket); }
+    ~DeadCollector()
+    {
+        if (m_socket >= 0) {
+            close(m_socket);
+        }
+    }
     DeadCollector(const DeadCollector&) = delete;
     DeadCollector& operator=(const DeadCollector&) = delete;
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
 private:
-    int m_socket = socket(AF_INET, SOCK_STREAM, 0);
     int m_port = 0;
+    int m_socket;
 };
 
 TEST(XitiMgr, AFailedHitIsTracedOnALaterTurnUnlessTheManagerIsGone)
