@@ -58,8 +58,10 @@ public:
     int getProfileIndex() const { return profileIndex; }
     const std::string& gameId() const { return _gameId; }
 
-protected:
+    // Shows the in-game help over the paused game (the HUD's help button, the back key during play, the background).
     virtual void openInGameHelp(bool /*fromBackground*/ = false) {}
+
+protected:
     virtual void startGameMusic();
 
     int profileIndex = 0;
