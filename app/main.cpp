@@ -5,6 +5,7 @@
 #include "platform/core/RealClock.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/core/VirtualClock.hpp"
+#include "platform/device/Accelerometer.hpp"
 #include "platform/device/DeviceServices.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/frontend/Settings.hpp"
@@ -124,6 +125,11 @@ int runHeadless(const pf::Settings& settings)
     pf::Runtime runtime(std::make_unique<pf::VirtualClock>(),
                         {.seed = settings.seed, .stageWidth = stage.width, .stageHeight = stage.height});
     pf::HeadlessFrontEnd frontEnd(runtime, std::move(options));
+    frontEnd.setTiltHandler([&runtime](double x, double y, double z) {
+        if (const auto accelerometer = runtime.service<pf::DeviceServices>(runtime).accelerometer()) {
+            accelerometer->inject(x, y, z);
+        }
+    });
     return run(runtime, settings, frontEnd);
 }
 

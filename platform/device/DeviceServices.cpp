@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
+#include "platform/device/Accelerometer.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 
@@ -160,6 +161,18 @@ std::string DeviceServices::runtimeVersion()
     SDL_GetVersion(&version);
     return "SDL " + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
            std::to_string(version.patch);
+}
+
+std::shared_ptr<Accelerometer> DeviceServices::accelerometer()
+{
+    if (!m_accelerometerMade) {
+        m_accelerometerMade = true;
+        auto made = Accelerometer::create(m_runtime, {.simulate = m_options.simulateAccelerometer});
+        if (made->isSupported()) {
+            m_accelerometer = std::move(made);
+        }
+    }
+    return m_accelerometer;
 }
 
 void DeviceServices::setAmbientAudio()

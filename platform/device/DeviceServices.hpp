@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace pf {
 
+class Accelerometer;
 class Runtime;
 
 // What the app asks of the device: quitting, keeping the screen awake, language, system description, screen size
@@ -56,6 +58,10 @@ public:
     void setAmbientAudio();
     bool isAmbientAudio() const { return m_ambientAudio; }
 
+    // The device's one accelerometer, made on first use: the sensor, or simulated when the options say so.
+    // Null when there is neither.
+    std::shared_ptr<Accelerometer> accelerometer();
+
     // A native key press: dispatched through the stage, then its default action unless a listener prevented it
     // (Back quits on Android; Menu has none). Returns whether the default action ran.
     bool keyDown(std::uint32_t keyCode);
@@ -72,6 +78,8 @@ private:
     bool m_exitRequested = false;
     bool m_keepAwake = false;
     bool m_ambientAudio = false;
+    std::shared_ptr<Accelerometer> m_accelerometer;
+    bool m_accelerometerMade = false;
 };
 
 } // namespace pf

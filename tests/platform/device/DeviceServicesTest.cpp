@@ -1,5 +1,6 @@
 #include "platform/device/DeviceServices.hpp"
 
+#include "platform/device/Accelerometer.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "tests/support/TestRuntime.hpp"
@@ -132,6 +133,24 @@ TEST(DeviceServices, ExitAsksTheHandlerOnceAndKeepAwakeAndAudioModeAreKept)
     device.setAmbientAudio();
     EXPECT_TRUE(device.isAmbientAudio());
     EXPECT_EQ(DeviceServices::runtimeVersion().rfind("SDL 2.", 0), 0U);
+}
+
+TEST(DeviceServices, OneAccelerometerServesEveryCallerAndTakesScriptedTilts)
+{
+    test::TestRuntime t;
+    DeviceOptions options;
+    options.simulateAccelerometer = true;
+    DeviceServices device(t.runtime(), options);
+    const auto accelerometer = device.accelerometer();
+    ASSERT_NE(accelerometer, nullptr);
+    EXPECT_EQ(device.accelerometer(), accelerometer);
+
+    double seen = 0.0;
+    const auto connection =
+        accelerometer->onUpdate([&seen](AccelerometerEvent& event) { seen = event.accelerationX(); });
+    accelerometer->inject(0.25, 0.0, 1.0);
+    t.advance(100);
+    EXPECT_DOUBLE_EQ(seen, 0.25);
 }
 
 } // namespace
