@@ -24,6 +24,6 @@ void ScreenBlackToGUI::close()
         return;
     }
     auto keep = shared_from_this();
-    shell->onScreenClose(*this, std::make_shared<ScreenGameMenu>(false, _gameId));
+    shell->onScreenClose(*this, std::make_shared<ScreenGameMenu>(_gameId));
     ScreenBlack::close();
 }

@@ -1,6 +1,17 @@
 #include "app/shell/GameShellPelmo.hpp"
 
+#include "app/game/IGameMgr.hpp"
+#include "app/game/game7/GameMgrTri.hpp"
+#include "app/game/game8/GameMgrMemoire.hpp"
+#include "app/game/hud/MyPelmoHUD.hpp"
+#include "app/shell/score/MyScorePelmo.hpp"
 #include "framework/shell/MySystem.hpp"
+#include "toolkit/soundManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 GameShellPelmo* GameShellPelmo::current = nullptr;
 
@@ -48,7 +59,118 @@ void GameShellPelmo::initProfiles()
     m_store.initProfiles();
 }
 
+namespace {
+
+struct GameEntry {
+    std::string_view id;
+    std::string_view music;
+    std::string_view page;
+};
+
+constexpr GameEntry Games[] = {
+    {"1", GameShellPelmo::MUSIC_03, "jeu1_taupe"},       {"2", GameShellPelmo::MUSIC_01, "jeu2_propulsion"},
+    {"3", GameShellPelmo::MUSIC_04, "jeu3_puzzle"},      {"4", GameShellPelmo::MUSIC_01, "jeu4_aiguillage"},
+    {"5", GameShellPelmo::MUSIC_04, "jeu5_differences"}, {"6", GameShellPelmo::MUSIC_03, "jeu6_aimants"},
+    {"7", GameShellPelmo::MUSIC_04, "jeu7_tri"},         {"8", GameShellPelmo::MUSIC_03, "jeu8_memoire"},
+    {"9", GameShellPelmo::MUSIC_01, "jeu9_bataille"},
+};
+
+const GameEntry* findGame(std::string_view id)
+{
+    for (const auto& entry : Games) {
+        if (entry.id == id) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<std::string_view> GameShellPelmo::gameMusic(std::string_view gameId)
+{
+    const auto* entry = findGame(gameId);
+    return entry ? std::optional(entry->music) : std::nullopt;
+}
+
+std::optional<std::string_view> GameShellPelmo::gameStatPage(std::string_view gameId)
+{
+    const auto* entry = findGame(gameId);
+    return entry ? std::optional(entry->page) : std::nullopt;
+}
+
+std::shared_ptr<IMyHUD> GameShellPelmo::enableGameHUD(std::string_view type)
+{
+    if (curHUD) {
+        throw std::logic_error("ERROR : GameShellPelmo::enableGameHUD : un HUD est déjà actif");
+    }
+    auto hud = std::make_shared<MyPelmoHUD>();
+    curHUD = hud;
+    hud->init(*this, myHUDContainer, type);
+    return hud;
+}
+
+std::shared_ptr<SavedDatasPelmoGame> GameShellPelmo::getCurGameSavedDatas()
+{
+    return std::make_shared<SavedDatasPelmoGame>(getGameSavedDatas(curGame ? curGame->gameId() : _gameId));
+}
+
+std::shared_ptr<IGameMgr> GameShellPelmo::getGameInstance()
+{
+    if (_gameId == "7") {
+        return std::make_shared<GameMgrTri>();
+    }
+    if (_gameId == "8") {
+        return std::make_shared<GameMgrMemoire>();
+    }
+    return nullptr;
+}
+
 void GameShellPelmo::startGameMusic()
 {
-    MySystem::traceDebug("INFO : GameShellPelmo::startGameMusic : aucun jeu");
+    const auto music = gameMusic(_gameId);
+    if (!music) {
+        MySystem::traceDebug("WARNING : GameShellPelmo::startGameMusic : pas de musique pour le jeu " + _gameId);
+        return;
+    }
+    soundManager::getInstance().playMusic(std::string(*music));
+}
+
+int GameShellPelmo::getStarCap() const
+{
+    return std::min(getGameSavedDatas(_gameId).getNbStars() + 1, MAX_GAME_STARS);
+}
+
+std::shared_ptr<MyScorePelmo> GameShellPelmo::getDefaultScore(const std::shared_ptr<SavedDatasPelmoGame>&)
+{
+    const int maxStar = getStarCap();
+    const auto hud = std::dynamic_pointer_cast<MyPelmoHUD>(curHUD);
+    int points = std::max(0, hud ? hud->getScoreCtr() : -1);
+    if (points > 0 && hud) {
+        points += std::max(0, hud->getLifeCtr() * SCORE_PER_LIFE);
+    }
+    return std::make_shared<MyScorePelmo>(points, SCORE_STEP1, SCORE_STEP2, SCORE_STEP3, maxStar);
+}
+
+bool GameShellPelmo::manageEndGameSavedDatas(const MyScorePelmo& score, SavedDatasPelmoGame& record)
+{
+    const double points = std::isfinite(score.score()) ? std::max(0.0, std::round(score.score())) : 0.0;
+    const int best = record.getBestScore();
+    bool newBest = false;
+    bool changed = false;
+    if (points > best) {
+        changed = true;
+        newBest = best > 0;
+        record.setBestScore(static_cast<int>(std::min<double>(points, std::numeric_limits<int>::max())));
+    }
+    const int stars = score.getScoreStars();
+    if (stars > record.getNbStars()) {
+        record.setNbStars(stars);
+        changed = true;
+        newBest = false;
+    }
+    if (changed) {
+        setGameSavedDatas(_gameId, record);
+    }
+    return newBest;
 }

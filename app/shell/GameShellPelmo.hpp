@@ -4,15 +4,20 @@
 #include "app/shell/GameShellPelmoConstants.hpp"
 #include "app/shell/datas/SavedDatasStore.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+class MyScorePelmo;
 
 namespace pf {
 class LocalStore;
 }
 
-// This app's shell: its constants, the local store and the current profile, and the id of the mission chosen
-// last. The newest instance is the one getInstance answers.
+// This app's shell: its constants, the local store and the current profile, the id of the mission chosen last,
+// the HUD's creation, the music and analytics page of each game, and the score and record at the end of a play.
+// The newest instance is the one getInstance answers.
 class GameShellPelmo : public GameShell, public GameShellPelmoConstants {
 public:
     static constexpr std::string_view PROFILE_PICTO_ASSET_RADIX = "main_profile_picto_";
@@ -61,8 +66,30 @@ public:
     // Shows the in-game help over the paused game (the HUD's help button, the back key during play, the background).
     virtual void openInGameHelp(bool /*fromBackground*/ = false) {}
 
+    // Makes the one HUD of the type in the HUD layer and initialises it; throws std::logic_error while a HUD is
+    // active.
+    std::shared_ptr<IMyHUD> enableGameHUD(std::string_view type) override;
+
+    // The music and the analytics page of a game id, or none for an id that is no mission.
+    static std::optional<std::string_view> gameMusic(std::string_view gameId);
+    static std::optional<std::string_view> gameStatPage(std::string_view gameId);
+
 protected:
+    // A new record from the current profile's entry for the running game (the mission chosen last without one).
+    std::shared_ptr<SavedDatasPelmoGame> getCurGameSavedDatas() override;
+    // The game of the mission chosen last; none for the missions not built yet.
+    std::shared_ptr<IGameMgr> getGameInstance() override;
+    // Plays the music of the mission chosen last; the same music again changes nothing.
     virtual void startGameMusic();
+    // The most stars a play may earn: one more than the current profile holds for the mission, at most
+    // MAX_GAME_STARS.
+    int getStarCap() const;
+    // The play's score from the HUD: its score counter (0 without one), plus SCORE_PER_LIFE per life left when
+    // above 0, graded with the star cap of one star more than the stored record holds. The record is not read.
+    virtual std::shared_ptr<MyScorePelmo> getDefaultScore(const std::shared_ptr<SavedDatasPelmoGame>& record);
+    // Raises the record's best score and stars where the play beat them and stores it when either rose. True
+    // only when an earlier best above 0 was beaten without a new star.
+    virtual bool manageEndGameSavedDatas(const MyScorePelmo& score, SavedDatasPelmoGame& record);
 
     int profileIndex = 0;
     std::string _gameId;

@@ -1,6 +1,7 @@
 #include "app/shell/MyShell.hpp"
 
 #include "app/device/MobileDeviceMgr.hpp"
+#include "app/game/IGameMgr.hpp"
 #include "app/screen/ScreenBlack.hpp"
 #include "app/screen/ScreenBlackPlayAgain.hpp"
 #include "app/screen/ScreenBlackToGUI.hpp"
@@ -9,6 +10,8 @@
 #include "app/screen/ScreenKiwop.hpp"
 #include "app/screen/ScreenMainMenu.hpp"
 #include "app/shell/ScreenFactory.hpp"
+#include "app/shell/score/MyScorePelmo.hpp"
+#include "app/shell/xiti/XitiMgr.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/assets/NotifyMallocAssets.hpp"
 #include "framework/loading/RundelLoader.hpp"
@@ -83,6 +86,10 @@ void MyShell::onScreenReady(MyScreen& screen)
     if (is<ScreenKiwop>(&screen)) {
         initProfiles();
         loadAssets();
+    } else if (is<ScreenBlackPlayAgain>(&screen)) {
+        if (const auto game = curGame) {
+            game->reset();
+        }
     } else if (is<ScreenBlackToGUI>(&screen)) {
         if (!prevScreen || ScreenFactory::isGameover(prevScreen.get())) {
             if (prevScreen) {
@@ -159,6 +166,106 @@ void MyShell::onBrowseDeactivate()
     if (isCurGameStarted && !curScreen && !prevScreen) {
         openInGameHelp(true);
     }
+}
+
+void MyShell::onGameReady()
+{
+    if (is<ScreenBlackPlayAgain>(curScreen.get())) {
+        return;
+    }
+    const auto screen = curScreen;
+    if (!screen || isCurScreenReady) {
+        MySystem::traceDebug("WARNING : MyShell::onGameReady : aucun écran n'attend le jeu ; ignoré");
+        return;
+    }
+    hostScreenReady(*screen);
+}
+
+void MyShell::onGameAborted()
+{
+    if (curScreen) {
+        MySystem::traceDebug("WARNING : MyShell::onGameAborted : un écran est déjà affiché ; ignoré");
+        return;
+    }
+    isCurGameStarted = false;
+    switchGamePause(true);
+    switchLock(true);
+    setCurrentScreen(std::make_shared<ScreenBlackToGUI>(false, curGame ? std::optional<std::string>(curGame->gameId())
+                                                                       : std::nullopt));
+}
+
+void MyShell::onGameover(std::shared_ptr<MyScore> score, std::shared_ptr<SavedDatasPelmoGame> record)
+{
+    if (curScreen || !isCurGameStarted || !curGame) {
+        MySystem::traceDebug("WARNING : MyShell::onGameover : pas de partie en cours ; ignoré");
+        return;
+    }
+    if (!score) {
+        score = curGame->getScore();
+    }
+    auto pelmoScore = std::dynamic_pointer_cast<MyScorePelmo>(score);
+    if (!pelmoScore) {
+        pelmoScore =
+            score ? std::make_shared<MyScorePelmo>(score->score(), SCORE_STEP1, SCORE_STEP2, SCORE_STEP3, getStarCap())
+                  : getDefaultScore(record);
+    }
+    const bool isBest = record ? manageEndGameSavedDatas(*pelmoScore, *record) : false;
+    isCurGameStarted = false;
+    switchGamePause(true);
+    switchLock(true);
+    setCurrentScreen(ScreenFactory::makeGameover(pelmoScore, isBest));
+}
+
+void MyShell::openInGameHelp(bool fromBackground)
+{
+    if (curScreen) {
+        MySystem::traceDebug("WARNING : MyShell::openInGameHelp : un écran est déjà affiché ; ignoré");
+        return;
+    }
+    switchLock(true);
+    setCurrentScreen(ScreenFactory::makeAideInGame(fromBackground));
+    switchGamePause(true);
+}
+
+void MyShell::startGame()
+{
+    if (!curGame) {
+        MySystem::traceDebug("WARNING : MyShell::startGame : aucun jeu pour la mission " + _gameId +
+                             " ; retour au menu des jeux");
+        isCurGameStarted = false;
+        isCurGameWaitReactivateToStart = false;
+        switchLock(true);
+        setCurrentScreen(std::make_shared<ScreenBlackToGUI>(false, _gameId));
+        return;
+    }
+    if (const auto* device = MobileDeviceMgr::getInstance(); device && device->isDeactivate()) {
+        isCurGameWaitReactivateToStart = true;
+        openInGameHelp(true);
+        return;
+    }
+    isCurGameWaitReactivateToStart = false;
+    isCurGameStarted = true;
+    if (auto* xiti = XitiMgr::getInstance()) {
+        if (const auto page = gameStatPage(curGame->gameId())) {
+            xiti->sendStat(*page);
+        }
+    }
+    startGameMusic();
+    GameShellPelmo::startGame();
+}
+
+void MyShell::killGame()
+{
+    const std::string id = curGame ? curGame->gameId() : _gameId;
+    if (!id.empty()) {
+        const std::vector<PatternAsset> tuto = {
+            PatternAsset(std::string(TUTO_ASSET_RADIX) + id, PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL)};
+        AssetsMgr::getInstance().freeAssets(tuto);
+        AssetsMgr::getInstance().unloadAssets(nullptr, nullptr, tuto);
+    }
+    isCurGameStarted = false;
+    isCurGameWaitReactivateToStart = false;
+    GameShellPelmo::killGame();
 }
 
 SavedDatasPelmoGame MyShell::getTmpGameSavedDatas(std::string_view gameId) const

@@ -1,63 +1,74 @@
 #include "app/shell/ScreenFactory.hpp"
 
-#include "framework/shell/MySystem.hpp"
+#include "app/screen/ScreenAideInGame.hpp"
+#include "app/screen/ScreenAidePreGame.hpp"
+#include "app/screen/ScreenCredits.hpp"
+#include "app/screen/ScreenGameover.hpp"
+#include "app/screen/ScreenMoreApps.hpp"
+#include "app/screen/ScreenParentalGate.hpp"
+#include "app/shell/score/MyScorePelmo.hpp"
 
 namespace {
 
-MyScreenPtr none(const char* screen)
+template <typename T>
+bool is(const MyScreen* screen)
 {
-    MySystem::traceDebug(std::string("WARNING : ScreenFactory : écran pas encore disponible : ") + screen);
-    return nullptr;
+    return dynamic_cast<const T*>(screen) != nullptr;
 }
 
 } // namespace
 
 MyScreenPtr ScreenFactory::makeCredits()
 {
-    return none("ScreenCredits");
+    return std::make_shared<ScreenCredits>();
 }
 
 MyScreenPtr ScreenFactory::makeMoreApps()
 {
-    return none("ScreenMoreApps");
+    return std::make_shared<ScreenMoreApps>();
 }
 
-MyScreenPtr ScreenFactory::makeParentalGate(MyScreenPtr, std::optional<std::string>)
+MyScreenPtr ScreenFactory::makeParentalGate(MyScreenPtr next, std::optional<std::string> url)
 {
-    return none("ScreenParentalGate");
+    return std::make_shared<ScreenParentalGate>(std::move(next), std::move(url));
 }
 
 MyScreenPtr ScreenFactory::makeAidePreGame()
 {
-    return none("ScreenAidePreGame");
+    return std::make_shared<ScreenAidePreGame>();
 }
 
-MyScreenPtr ScreenFactory::makeAideInGame(bool)
+MyScreenPtr ScreenFactory::makeAideInGame(bool fromBackground)
 {
-    return none("ScreenAideInGame");
+    return std::make_shared<ScreenAideInGame>(fromBackground);
 }
 
-bool ScreenFactory::isCredits(const MyScreen*)
+MyScreenPtr ScreenFactory::makeGameover(std::shared_ptr<MyScorePelmo> score, bool isBest)
 {
-    return false;
+    return std::make_shared<ScreenGameover>(std::move(score), isBest);
 }
 
-bool ScreenFactory::isMoreApps(const MyScreen*)
+bool ScreenFactory::isCredits(const MyScreen* screen)
 {
-    return false;
+    return is<ScreenCredits>(screen);
 }
 
-bool ScreenFactory::isAidePreGame(const MyScreen*)
+bool ScreenFactory::isMoreApps(const MyScreen* screen)
 {
-    return false;
+    return is<ScreenMoreApps>(screen);
 }
 
-bool ScreenFactory::isAideInGame(const MyScreen*)
+bool ScreenFactory::isAidePreGame(const MyScreen* screen)
 {
-    return false;
+    return is<ScreenAidePreGame>(screen);
 }
 
-bool ScreenFactory::isGameover(const MyScreen*)
+bool ScreenFactory::isAideInGame(const MyScreen* screen)
 {
-    return false;
+    return is<ScreenAideInGame>(screen);
+}
+
+bool ScreenFactory::isGameover(const MyScreen* screen)
+{
+    return is<ScreenGameover>(screen);
 }

@@ -2,14 +2,14 @@
 
 #include "app/shell/IShell.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
-// The screens that the app routes to but does not have yet: the help pages, the credits, the
-// more-apps page, the parental gate and the game-over screen. Each make* answers none with a warning trace, so a
-// control that leads there leaves its screen towards none instead of crashing; each is* tells whether a screen is
-// of that kind (never, while the kind does not exist). The routing and the screens that name these go through here
-// only.
+class MyScorePelmo;
+
+// Makes and recognises the screens that the routing and the main menu name without depending on their headers:
+// the help pages, the credits, the more-apps page, the parental gate and the game-over screen.
 class ScreenFactory {
 public:
     ScreenFactory() = delete;
@@ -20,6 +20,7 @@ public:
     static MyScreenPtr makeParentalGate(MyScreenPtr next, std::optional<std::string> url = std::nullopt);
     static MyScreenPtr makeAidePreGame();
     static MyScreenPtr makeAideInGame(bool fromBackground = false);
+    static MyScreenPtr makeGameover(std::shared_ptr<MyScorePelmo> score, bool isBest = false);
 
     static bool isCredits(const MyScreen* screen);
     static bool isMoreApps(const MyScreen* screen);

@@ -102,7 +102,7 @@ void ShellDefaultRender::hostScreenEnd(MyScreen& screen)
     applyLockRule();
 }
 
-void ShellDefaultRender::destroyScreen(const MyScreenPtr& screen)
+void ShellDefaultRender::destroyScreen(MyScreenPtr screen)
 {
     if (!screen) {
         return;

@@ -86,8 +86,9 @@ protected:
     void hostScreenEnd(MyScreen& screen);
     // Unlocks only when nothing is closing and the current screen, if any, is ready.
     void applyLockRule();
-    // Destroys a screen once; its memory goes after the current event.
-    void destroyScreen(const MyScreenPtr& screen);
+    // Destroys a screen once; its memory goes after the current event. Taken by value: it clears the slot it came
+    // from.
+    void destroyScreen(MyScreenPtr screen);
     // Starts the loader and keeps it until its completion, which runs onComplete while the shell lives.
     void startLoader(const std::shared_ptr<RundelLoader>& loader, std::function<void(RundelLoader&)> onComplete);
     // Loads the selected groups with a new loader, then allocates them with the notifier.

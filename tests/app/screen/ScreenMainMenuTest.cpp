@@ -1,5 +1,7 @@
 #include "app/screen/ScreenMainMenu.hpp"
 
+#include "app/screen/ScreenCredits.hpp"
+#include "app/screen/ScreenMoreApps.hpp"
 #include "app/shell/xiti/XitiMgr.hpp"
 #include "app/ui/MyBtVignette.hpp"
 #include "framework/assets/AssetInstance.hpp"
@@ -53,14 +55,6 @@ protected:
     bool thumbnailArrives(const ScreenMainMenu& menu)
     {
         return apptest::turnUntil(t.runtime(), [&] { return thumbnailOf(menu)->isShown(); });
-    }
-};
-
-class MainMenuOnIOS : public MainMenu {
-protected:
-    MainMenuOnIOS()
-        : MainMenu("iPhone OS 6.1 iPad3,1")
-    {
     }
 };
 
@@ -136,25 +130,26 @@ TEST_F(MainMenu, PlayBackgroundAndLogoLeaveOnceTowardsThePlayerChoice)
     }
 }
 
-TEST_F(MainMenu, ScreensNotBuiltYetLeaveTheMenuAsItIs)
+TEST_F(MainMenu, CreditsAndThumbnailLeaveTowardsTheirScreens)
 {
     server.setPage(ThumbnailPath, screentest::pngBytes(120, 80), "image/png");
-    auto menu = open();
-    ASSERT_TRUE(thumbnailArrives(*menu));
-    auto box = contentOf(*menu);
-    tap(childAt(box, "mcButtons/btCredits"));
-    tap(thumbnailOf(*menu));
-    t.advance(300);
-    EXPECT_EQ(host->log, Log{"ready"});
-    EXPECT_FALSE(menu->isDestroyed());
-    EXPECT_EQ(traces.count("ScreenFactory : écran pas encore disponible : ScreenCredits"), 1);
-    EXPECT_EQ(traces.count("ScreenFactory : écran pas encore disponible : ScreenMoreApps"), 1);
-    EXPECT_FALSE(device->isLocked());
-    // The other controls still work.
-    tap(childAt(box, "btPlay"));
-    EXPECT_EQ(host->log, (Log{"ready", "close"}));
-    t.advance(300);
-    EXPECT_TRUE(menu->isDestroyed());
+    const std::vector<std::pair<const char*, std::function<bool(const MyScreenPtr&)>>> cases{
+        {"credits", [](const MyScreenPtr& next) { return dynamic_cast<ScreenCredits*>(next.get()) != nullptr; }},
+        {"thumbnail", [](const MyScreenPtr& next) { return dynamic_cast<ScreenMoreApps*>(next.get()) != nullptr; }},
+    };
+    for (const auto& [label, isExpected] : cases) {
+        SCOPED_TRACE(label);
+        host->log.clear();
+        auto menu = open();
+        ASSERT_TRUE(thumbnailArrives(*menu));
+        tap(std::string_view(label) == "credits" ? childAt(contentOf(*menu), "mcButtons/btCredits")
+                                                 : thumbnailOf(*menu));
+        EXPECT_EQ(host->log, (Log{"ready", "close"}));
+        EXPECT_TRUE(isExpected(host->next));
+        t.advance(300);
+        EXPECT_TRUE(menu->isDestroyed());
+        host->next.reset();
+    }
 }
 
 TEST_F(MainMenu, ContactOpensItsAddressOnPressAndTheMenuStays)
@@ -203,22 +198,4 @@ TEST_F(MainMenu, SendsItsPagesToTheCollector)
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
                             [](const auto& path) { return path.find("btn_autresapps_accueil") != std::string::npos; }));
     menu->destroy();
-}
-
-TEST_F(MainMenuOnIOS, GatedControlsWithoutTheGateLeaveTheMenuAsItIs)
-{
-    auto menu = open();
-    auto box = contentOf(*menu);
-    for (const char* name : {"mcButtons/btCredits", "mcButtons/btContact"}) {
-        tap(childAt(box, name));
-    }
-    t.advance(300);
-    EXPECT_EQ(host->log, Log{"ready"});
-    EXPECT_EQ(browser->running(), 0u);
-    EXPECT_EQ(traces.count("ScreenFactory : écran pas encore disponible : ScreenCredits"), 1);
-    EXPECT_EQ(traces.count("ScreenFactory : écran pas encore disponible : ScreenParentalGate"), 1);
-    EXPECT_FALSE(device->isLocked());
-    tap(childAt(box, "btPlay"));
-    EXPECT_EQ(host->log, (Log{"ready", "close"}));
-    t.advance(300);
 }

@@ -6,6 +6,7 @@
 #include "app/screen/ScreenKiwop.hpp"
 #include "app/screen/ScreenMainMenu.hpp"
 #include "app/shell/ScreenFactory.hpp"
+#include "app/shell/score/MyScorePelmo.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "tests/app/shell/ShellTestApp.hpp"
 
@@ -32,7 +33,12 @@ std::string kindOf(const MyScreen* screen)
                  {dynamic_cast<const ScreenChoixJoueur*>(screen) != nullptr, "ChoixJoueur"},
                  {dynamic_cast<const ScreenGameMenu*>(screen) != nullptr, "GameMenu"},
                  {dynamic_cast<const ScreenBlackToGUI*>(screen) != nullptr, "BlackToGUI"},
-                 {dynamic_cast<const ScreenBlackPlayAgain*>(screen) != nullptr, "BlackPlayAgain"}};
+                 {dynamic_cast<const ScreenBlackPlayAgain*>(screen) != nullptr, "BlackPlayAgain"},
+                 {ScreenFactory::isCredits(screen), "Credits"},
+                 {ScreenFactory::isMoreApps(screen), "MoreApps"},
+                 {ScreenFactory::isAidePreGame(screen), "AidePreGame"},
+                 {ScreenFactory::isAideInGame(screen), "AideInGame"},
+                 {ScreenFactory::isGameover(screen), "Gameover"}};
     for (const auto& kind : kinds) {
         if (kind.match) {
             return kind.name;
@@ -61,6 +67,21 @@ MyScreenPtr make(const std::string& kind)
     if (kind == "BlackPlayAgain") {
         return std::make_shared<ScreenBlackPlayAgain>();
     }
+    if (kind == "Credits") {
+        return ScreenFactory::makeCredits();
+    }
+    if (kind == "MoreApps") {
+        return ScreenFactory::makeMoreApps();
+    }
+    if (kind == "AidePreGame") {
+        return ScreenFactory::makeAidePreGame();
+    }
+    if (kind == "AideInGame") {
+        return ScreenFactory::makeAideInGame();
+    }
+    if (kind == "Gameover") {
+        return ScreenFactory::makeGameover(std::make_shared<MyScorePelmo>(0, 1, 1600, 2500));
+    }
     return nullptr;
 }
 
@@ -77,6 +98,17 @@ TEST(ShellRouting, EachClosingScreenHandsOnItsNextScreen)
         {"Kiwop", "GameMenu", "MainMenu", false, false},
         {"MainMenu", "none", "ChoixJoueur", false, false},
         {"MainMenu", "GameMenu", "ChoixJoueur", false, false},
+        {"MainMenu", "Credits", "Credits", true, false},
+        {"MainMenu", "MoreApps", "MoreApps", true, false},
+        {"Credits", "MainMenu", "MainMenu", true, false},
+        {"MoreApps", "none", "MainMenu", false, false},
+        {"MoreApps", "MainMenu", "MainMenu", false, false},
+        {"AidePreGame", "none", "none", true, false},
+        {"AidePreGame", "BlackToGUI", "BlackToGUI", true, false},
+        {"AideInGame", "none", "none", true, false},
+        {"AideInGame", "BlackToGUI", "BlackToGUI", true, false},
+        {"Gameover", "BlackToGUI", "BlackToGUI", true, false},
+        {"Gameover", "BlackPlayAgain", "BlackPlayAgain", true, false},
         {"ChoixJoueur", "MainMenu", "MainMenu", true, false},
         {"ChoixJoueur", "GameMenu", "GameMenu", true, true},
         {"GameMenu", "ChoixJoueur", "ChoixJoueur", true, false},
@@ -107,20 +139,32 @@ TEST(ShellRouting, EachClosingScreenHandsOnItsNextScreen)
     }
 }
 
-TEST(ShellRouting, ScreensNotBuiltYetAnswerNoneWithATrace)
+TEST(ShellRouting, TheFactoryMakesEachScreenAndRecognisesOnlyItsOwnKind)
 {
-    apptest::Traces traces;
-    const std::function<MyScreenPtr()> makers[] = {
-        [] { return ScreenFactory::makeCredits(); },
-        [] { return ScreenFactory::makeMoreApps(); },
-        [] { return ScreenFactory::makeParentalGate(nullptr, "contact"); },
-        [] { return ScreenFactory::makeAidePreGame(); },
-        [] { return ScreenFactory::makeAideInGame(true); },
+    using Is = bool (*)(const MyScreen*);
+    const Is kinds[] = {&ScreenFactory::isCredits, &ScreenFactory::isMoreApps, &ScreenFactory::isAidePreGame,
+                        &ScreenFactory::isAideInGame, &ScreenFactory::isGameover};
+    const struct {
+        std::function<MyScreenPtr()> make;
+        int kind;
+    } made[] = {
+        {[] { return ScreenFactory::makeCredits(); }, 0},
+        {[] { return ScreenFactory::makeMoreApps(); }, 1},
+        {[] { return ScreenFactory::makeAidePreGame(); }, 2},
+        {[] { return ScreenFactory::makeAideInGame(true); }, 3},
+        {[] { return ScreenFactory::makeGameover(std::make_shared<MyScorePelmo>(10, 1, 1600, 2500), true); }, 4},
+        {[] { return ScreenFactory::makeParentalGate(nullptr, "contact"); }, -1},
+        {[] { return std::make_shared<ScreenMainMenu>(); }, -1},
     };
-    for (const auto& maker : makers) {
-        EXPECT_EQ(maker(), nullptr);
+    for (std::size_t i = 0; i < std::size(made); ++i) {
+        SCOPED_TRACE(i);
+        const MyScreenPtr screen = made[i].make();
+        ASSERT_TRUE(screen);
+        for (int k = 0; k < static_cast<int>(std::size(kinds)); ++k) {
+            EXPECT_EQ(kinds[k](screen.get()), k == made[i].kind) << "kind " << k;
+        }
     }
-    EXPECT_EQ(traces.count("WARNING : ScreenFactory : écran pas encore disponible : "), 5);
+    EXPECT_FALSE(ScreenFactory::isGameover(nullptr));
 }
 
 // Starts the app on the fixture and runs it to the main menu.
