@@ -329,9 +329,18 @@ TEST_F(DataCatalogue, EveryFileExistsAndEveryExportIsInItsMovie)
         ASSERT_TRUE(file) << asset->id;
         std::string name = file->realName();
         EXPECT_TRUE(std::filesystem::exists(Data / name)) << asset->id << ": " << name;
-        if (name.ends_with(".movie")) {
-            ASSERT_TRUE(asset->export_) << asset->id;
+        if (!name.ends_with(".movie")) {
+            continue;
+        }
+        ASSERT_TRUE(asset->hasExport()) << asset->id;
+        if (asset->export_) {
             EXPECT_TRUE(symbols[name].contains(*asset->export_)) << asset->id << ": " << *asset->export_;
+        }
+        if (asset->exportTemplate) {
+            const auto templateFile = asset->templateFile();
+            const std::string templateName = templateFile ? templateFile->realName() : name;
+            EXPECT_TRUE(symbols[templateName].contains(*asset->exportTemplate))
+                << asset->id << ": template " << *asset->exportTemplate;
         }
     }
 }
@@ -378,8 +387,8 @@ TEST_F(DataCatalogue, EverySymbolRendersAtFrameOneAndTutorialsOverTheirFirstSeco
             ASSERT_TRUE(object) << file << ": " << name;
             int covered = renderCoverage(*object);
             // Markers and hit zones are invisible on purpose.
-            bool marker = name == "main_screen_GameMenu_sizer" || name == "main_screen_Aide_content" ||
-                          name == "main_HUD_timeWarn" || name.ends_with("_mcHit");
+            bool marker =
+                name == "main_screen_GameMenu_sizer" || name == "main_screen_Aide_content" || name.ends_with("_mcHit");
             if (auto* box = dynamic_cast<pf::DisplayObjectContainer*>(object.get())) {
                 if (auto hit = box->getChildByName("mcHit")) {
                     EXPECT_TRUE(hit->isInteractive()) << file << ": the hit zone of " << name << " takes no pointer";

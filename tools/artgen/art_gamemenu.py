@@ -94,7 +94,6 @@ def game_menu_movie():
     button(m, "main_screen_AllBadges_btClose", 76, 76, color="red", icon=icon_close, round_=True)
     reward = m.symbol("main_screen_AllBadges")
     reward.add("dim", dim(0.7))
-    reward.add("hit", hit_zone(), name="mcHit")
     reward.add("anim", "main_screen_AllBadges_anim", name="mcAnim")
     text_field(reward, "txtTitle_sub", 83, 43, 800, 70, en("mission_10_titleLine"), "mission_10_titleLine",
                size=50, color=P["orangeDark"])
@@ -104,5 +103,7 @@ def game_menu_movie():
                color=P["ink"])
     text_field(reward, "txtSub", 80, 570, 800, 50, en("allBadges_sub"), "allBadges_sub", size=32,
                color=P["white"])
+    # Above the animation and the texts, so that a tap anywhere but on the close button falls on it.
+    reward.add("hit", hit_zone(), name="mcHit")
     reward.add("close", "main_screen_AllBadges_btClose", name="btClose", x=900, y=60)
     return m

@@ -3,6 +3,9 @@
 from art import P, button, digits_clip, digits_symbol, icon_help, icon_menu, star_shape
 from movie import Shape
 
+# The middle of the time digits (mc2 to mc0), from their origin.
+PULSE_CX = -49
+
 
 def hud(m):
     digit, width = digits_symbol(m, "main_counter_digits", size=34)
@@ -24,10 +27,20 @@ def hud(m):
     t.ellipse(-62, -8, 3, fill=P["white"]).ellipse(-62, 8, 3, fill=P["white"])
     time_bg.add("art", t)
 
-    warn = m.symbol("main_HUD_timeWarn", cls="InterpoPiloter", frames=10)
-    warn.add("model", Shape().rect(-5, -5, 10, 10, fill="#000000", alpha=0), name="mcModel",
-             keys=[(("frame", 5), ("scaleX", 1.2), ("scaleY", 1.2), ("tween", True)),
-                   (("frame", 10), ("scaleX", 1), ("scaleY", 1), ("tween", True))])
+    def time_warn(name, x, y):
+        """The time warning for digits whose origin is at (x, y) in the counters clip.
+
+        The replayer copies its model's transform onto the digits as it is, so the component sits at the
+        counters' origin and its model at the digits' place: frame 1 is the digits' rest position. The pulse
+        grows the digits about their middle (PULSE_CX from their origin) and turns them red."""
+        grown = 1.2
+        warn = m.symbol(name, cls="InterpoPiloter", frames=10)
+        warn.add("model", Shape().rect(-5, -5, 10, 10, fill="#000000", alpha=0), name="mcModel", x=x, y=y,
+                 keys=[(("frame", 5), ("x", round(x + PULSE_CX * (1 - grown), 2)), ("y", y), ("scaleX", grown),
+                        ("scaleY", grown), ("tint", "%s 0.7" % P["red"]), ("tween", True)),
+                       (("frame", 10), ("x", x), ("y", y), ("scaleX", 1), ("scaleY", 1),
+                        ("tint", "%s 0" % P["red"]), ("tween", True))])
+        return name
 
     digits_clip(m, "main_HUD_score", 5, digit, width)
     time_digits = m.symbol("main_HUD_time")
@@ -59,7 +72,8 @@ def hud(m):
         if has_time:
             counters.add("timeBg", "main_HUD_time_bg", name="mcTimeBg", x=x + 150, y=35)
             counters.add("time", "main_HUD_time", name="mcTime", x=x + 150, y=35)
-            counters.add("warn", "main_HUD_timeWarn", name="mcTimeWarnPilot", x=x + 150, y=35,
+            warn = time_warn("main_timeWarn_" + kind, x + 150, 35)
+            counters.add("warn", warn, name="mcTimeWarnPilot",
                          params=[("targetName", "mcTime"), ("isLoop", True)])
         top = m.symbol("main_HUD_" + kind)
         top.add("counters", counters_name, name="mcCounters", x=480, y=8)

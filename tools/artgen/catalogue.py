@@ -87,6 +87,10 @@ def render():
         asset("main_counter_life", instance=5),
         asset("main_btHelp_up"),
     ])
+    game_menu = group("GameMenu", [
+        asset("main_screen_GameMenu", render=VECTO),
+        asset("main_screen_AllBadges", render=VECTO),
+    ], shared=[movie_file("gamemenu.movie")], comment="Allocated with the shell; freed during each game and reloaded after it.")
     gameover = group("Gameover", [asset("main_screen_Gameover", render='<vecto parse_mode="in-depth"/>')])
     main = group("main", [
         asset("main_btMenu_#BT_STATE_MENU#", instance=0, add_groups=["HUD"]),
@@ -107,12 +111,30 @@ def render():
         asset("main_profile_picto_#PROFILE_VIGNETTE#", instance=2),
         asset("main_FX_100", instance=5, comment="Effects of the game-over screen."),
         asset("main_FX_star", instance=60),
-    ], shared=[movie_file("main.movie")], groups=[hud, gameover],
-        comment="The shell: menus, overlays, HUD and game over, all in main.movie.")
-    game_menu = group("GameMenu", [
-        asset("main_screen_GameMenu", render=VECTO),
-        asset("main_screen_AllBadges", render=VECTO),
-    ], shared=[movie_file("gamemenu.movie")], comment="Freed during each game and reloaded after it.")
+    ], shared=[movie_file("main.movie")], groups=[hud, gameover, game_menu],
+        comment="The shell: menus, overlays, HUD and game over in main.movie; the game menu in its own movie.")
+    game7 = group("game7", [
+        asset("game7_bg"),
+        "<asset><id>game7_levelTemplate</id><export_template>game7_levelTemplate</export_template></asset>",
+        "<asset><id>game7_player</id><export>game7_player</export>"
+        "<export_template>game7_player_template</export_template></asset>",
+        asset("game7_item_#GAME7_ITEM_TYPE#_#GAME7_ITEM_NUM#", instance=3),
+        asset("game7_item_effect_star", instance=4),
+        asset("game7_item_effect_explode", instance=4),
+    ], shared=[movie_file("game7.movie")], comment="Mission 7, the catch game: the level template is never shown.")
+    game8 = group("game8", [
+        asset("game8_bg"),
+        asset("game8_ship#GAME8_SHIP#"),
+        asset("game8_mystery", render=VECTO),
+        asset("game8_planet"),
+        "<asset><id>game8_picto#GAME8_SHIP#</id><export>game8_picto#GAME8_SHIP#</export>"
+        "<export_template>game8_picto_template</export_template></asset>",
+        asset("game8_picto#GAME8_SHIP#_glow"),
+        asset("game8_error", instance=7),
+        asset("game8_model#GAME8_MODEL#", render=VECTO),
+        asset("game8_model_picto#GAME8_PICTO_MODEL#", render=VECTO),
+    ], shared=[movie_file("game8.movie")],
+        comment="Mission 8, the memory game: the formations are never shown; a card's template is its hit zone.")
 
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- The asset catalogue. Written by tools/artgen: edit tools/artgen/catalogue.py, not this file. -->",
@@ -123,7 +145,7 @@ def render():
     for vid, value in VARIABLES:
         lines.append("    <var><id>%s</id><value>%s</value></var>" % (vid, value))
     lines += ["  </vars>", "  <groups>"]
-    for g in (mini, tuto, main, game_menu):
+    for g in (mini, tuto, main, game7, game8):
         lines += ["    " + line for line in g]
     lines += ["  </groups>", "</xml>"]
     return "\n".join(lines) + "\n"

@@ -17,6 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
+import art_game7  # noqa: E402
+import art_game8  # noqa: E402
 import catalogue  # noqa: E402
 import jpeg  # noqa: E402
 import screens  # noqa: E402
@@ -39,7 +41,8 @@ def write(path, data):
 
 def movies():
     Movie.registry.clear()
-    return [screens.main_movie(), screens.game_menu_movie()] + tutorials.all_tutorials()
+    return [screens.main_movie(), screens.game_menu_movie()] + tutorials.all_tutorials() + [
+        art_game7.game7_movie(), art_game8.game8_movie()]
 
 
 def generate(folder, parts):

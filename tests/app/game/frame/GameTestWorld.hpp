@@ -1,0 +1,221 @@
+#pragma once
+
+#include "app/device/MobileDeviceMgr.hpp"
+#include "app/game/IGameMgr.hpp"
+#include "app/game/IGameShell.hpp"
+#include "app/game/hud/MyPelmoHUD.hpp"
+#include "app/local/LocalMgr.hpp"
+#include "app/local/LocalTextField.hpp"
+#include "app/shell/datas/SavedDatasPelmoGame.hpp"
+#include "framework/assets/AssetDesc.hpp"
+#include "framework/assets/AssetsMgr.hpp"
+#include "framework/assets/PatternAsset.hpp"
+#include "framework/bitmap/BitmapMovieClip.hpp"
+#include "framework/bitmap/BitmapMovieClipMgr.hpp"
+#include "framework/display/InterpoPiloter.hpp"
+#include "framework/loading/ApplicationDomainMgr.hpp"
+#include "framework/loading/RundelLoader.hpp"
+#include "framework/loading/RundelLoaderListener.hpp"
+#include "framework/loading/RundelLoaderMgr.hpp"
+#include "framework/shell/MySystem.hpp"
+#include "platform/device/DeviceServices.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/movie/ClassSpace.hpp"
+#include "platform/sound/Mixer.hpp"
+#include "tests/app/AppTestSupport.hpp"
+#include "tests/support/TestRuntime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace gametest {
+
+inline const std::filesystem::path Data = PELMO_DATA;
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shell's part for one game: a real HUD in a layer above the game container, the game over pausing the game
+// and the HUD as the shell does, and counts of every notice.
+class FakeGameShell : public IGameShell {
+public:
+    explicit FakeGameShell(pf::Stage& stage)
+        : gameContainer(std::make_shared<pf::Sprite>())
+        , hudLayer(std::make_shared<pf::Sprite>())
+    {
+        stage.addChild(gameContainer);
+        stage.addChild(hudLayer);
+    }
+
+    void onGameReady() override { ++ready; }
+    void onGameAborted() override { ++aborted; }
+    void onGameover(std::shared_ptr<MyScore>, std::shared_ptr<SavedDatasPelmoGame> record) override
+    {
+        ++gameovers;
+        lastRecord = std::move(record);
+        if (game) {
+            game->switchPause(true);
+        }
+        if (hud) {
+            hud->switchPause(true);
+        }
+    }
+    std::shared_ptr<IMyHUD> enableGameHUD(std::string_view type) override
+    {
+        if (hud) {
+            throw std::logic_error("a HUD is already active");
+        }
+        hudType = std::string(type);
+        hud = std::make_shared<MyPelmoHUD>();
+        hud->init(*this, hudLayer, type);
+        return hud;
+    }
+    std::shared_ptr<IMyHUD> getCurGameHUD() const override { return hud; }
+    std::shared_ptr<IGameMgr> getCurGame() const override { return game; }
+
+    // What the shell does on leaving: the game's destroy, then the HUD's.
+    void killGame()
+    {
+        if (game) {
+            game->destroy();
+        }
+        if (hud) {
+            hud->destroy();
+            hud.reset();
+        }
+    }
+
+    pf::SpritePtr gameContainer;
+    pf::SpritePtr hudLayer;
+    std::shared_ptr<MyPelmoHUD> hud;
+    std::shared_ptr<IGameMgr> game;
+    std::shared_ptr<SavedDatasPelmoGame> lastRecord;
+    std::string hudType;
+    int ready = 0;
+    int aborted = 0;
+    int gameovers = 0;
+};
+
+// A headless runtime with what a game uses: the device manager of a 960x640 screen (with a simulated
+// accelerometer when asked), the English texts, the app's catalogue with the group "main" (the HUD) of the real
+// data loaded and allocated, silent sound, and a fake game shell.
+class GameWorld : public ::testing::Test {
+protected:
+    explicit GameWorld(bool withAccelerometer = false)
+    {
+        resetManagers();
+        MySystem::setStage(t.runtime().stagePtr());
+        pf::DeviceOptions options;
+        options.language = "en";
+        options.osDescription = "Linux 6.1";
+        options.screenWidth = 960;
+        options.screenHeight = 640;
+        options.dpi = 96;
+        options.simulateAccelerometer = withAccelerometer;
+        deviceServices = &t.runtime().service<pf::DeviceServices>(t.runtime(), options);
+        t.runtime().service<pf::Mixer>(t.runtime(), pf::Mixer::Options{.device = "silent", .dataFolder = Data});
+        RundelLoaderMgr::getInstance().setDataFolder(Data);
+        auto& space = *ApplicationDomainMgr::getInstance().space("");
+        LocalTextField::registerClasses(space);
+        space.registerClass("BitmapMovieClip", [] { return std::make_shared<BitmapMovieClip>(); });
+        space.registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
+        device = std::make_unique<MobileDeviceMgr>(t.stage(), 960, 640, 1136, 720);
+        local = std::make_unique<LocalMgr>(readFile(Data / "local_en.xml"));
+        catalogue = AssetsMgr::parseCatalogue(readFile(Data / "assets.xml"));
+        AssetsMgr::getInstance(catalogue.get());
+        loadGroup("main");
+        shell = std::make_unique<FakeGameShell>(t.stage());
+    }
+    ~GameWorld() override
+    {
+        if (shell && shell->game) {
+            shell->killGame();
+            shell->game.reset();
+        }
+        shell.reset();
+        t.runtime().flushReleases();
+        local.reset();
+        device.reset();
+        resetManagers();
+    }
+
+    static void resetManagers()
+    {
+        AssetsMgr::resetForTests();
+        RundelLoaderMgr::resetForTests();
+        ApplicationDomainMgr::resetForTests();
+        BitmapMovieClipMgr::resetForTests();
+    }
+
+    void loadGroup(const std::string& id)
+    {
+        const PatternAsset group(id, PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
+        auto loader = RundelLoader::create();
+        AssetsMgr::getInstance().loadAssets(*loader, group);
+        bool done = false;
+        loader->load(std::make_shared<RundelLoaderListener>([&done](RundelLoader&) { done = true; }));
+        for (int i = 0; i < 200 && !done; ++i) {
+            t.tick();
+        }
+        ASSERT_TRUE(done);
+        AssetsMgr::getInstance().mallocAssets(nullptr, group);
+        t.tick(2);
+    }
+
+    // Makes the game current, initialises it with a record of that many stars and ticks until it is ready.
+    template <typename Game>
+    std::shared_ptr<Game> startGame(int stars = 0)
+    {
+        auto game = std::make_shared<Game>();
+        record = std::make_shared<SavedDatasPelmoGame>();
+        record->setNbStars(stars);
+        shell->game = game;
+        game->init(*shell, shell->gameContainer, record);
+        EXPECT_EQ(shell->ready, 0) << "ready is reported on a later turn";
+        for (int i = 0; i < 600 && shell->ready == 0; ++i) {
+            t.tick();
+        }
+        EXPECT_EQ(shell->ready, 1);
+        return game;
+    }
+
+    // What the shell does when the help page closes: the HUD resumes, then the game starts.
+    void play(IGameMgr& game)
+    {
+        shell->hud->switchPause(false);
+        game.startGame();
+    }
+
+    bool isAllocated(const std::string& id) const
+    {
+        auto desc = AssetsMgr::getInstance().getAssetDescById(id);
+        return desc && desc->isMalloc();
+    }
+    static bool isLoaded(const std::string& file)
+    {
+        return RundelLoaderMgr::getInstance().getLoadingFile(file) != nullptr;
+    }
+
+    apptest::Traces traces;
+    pf::test::TestRuntime t;
+    pf::DeviceServices* deviceServices = nullptr;
+    std::unique_ptr<MobileDeviceMgr> device;
+    std::unique_ptr<LocalMgr> local;
+    std::unique_ptr<pugi::xml_document> catalogue;
+    std::unique_ptr<FakeGameShell> shell;
+    std::shared_ptr<SavedDatasPelmoGame> record;
+};
+
+} // namespace gametest
