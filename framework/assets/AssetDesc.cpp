@@ -178,8 +178,7 @@ std::shared_ptr<AssetInstance> AssetDesc::generateInstance()
             exportTemplate.reset();
         }
     }
-    return std::make_shared<AssetInstance>(shared_from_this(), std::move(main), std::move(templateObject),
-                                           templateAlpha());
+    return AssetInstance::create(shared_from_this(), std::move(main), std::move(templateObject), templateAlpha());
 }
 
 std::map<std::string, int>& AssetDesc::bmpCount()

@@ -10,5 +10,5 @@ AssetDescVoid::AssetDescVoid(std::shared_ptr<const AssetsSharedProperties> root)
 
 std::shared_ptr<AssetInstance> AssetDescVoid::generateInstance()
 {
-    return std::make_shared<AssetInstance>(shared_from_this(), std::make_shared<pf::MovieClip>(), nullptr, 0.0);
+    return AssetInstance::create(shared_from_this(), std::make_shared<pf::MovieClip>(), nullptr, 0.0);
 }

@@ -3,11 +3,25 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
 
-AssetInstance::AssetInstance(const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
-                             pf::DisplayObjectPtr templateObject, double templateAlpha)
+std::shared_ptr<AssetInstance> AssetInstance::create(const std::shared_ptr<AssetDesc>& desc,
+                                                     pf::DisplayObjectPtr exportObject,
+                                                     pf::DisplayObjectPtr templateObject, double templateAlpha)
+{
+    auto instance =
+        std::make_shared<AssetInstance>(Passkey{}, desc, std::move(exportObject), std::move(templateObject));
+    instance->attachParts(templateAlpha);
+    return instance;
+}
+
+AssetInstance::AssetInstance(Passkey, const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
+                             pf::DisplayObjectPtr templateObject)
     : export_(std::move(exportObject))
     , template_(std::move(templateObject))
     , _desc(desc)
+{
+}
+
+void AssetInstance::attachParts(double templateAlpha)
 {
     if (export_) {
         addChild(export_);

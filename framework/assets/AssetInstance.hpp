@@ -10,10 +10,16 @@ class AssetDesc;
 // when built. Given back to the pool
 // with free(), which neither detaches nor rewinds it.
 class AssetInstance : public pf::Sprite {
+    struct Passkey {};
+
 public:
-    // A template alpha of 0 hides the template at full alpha.
-    AssetInstance(const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
-                  pf::DisplayObjectPtr templateObject, double templateAlpha);
+    // A template alpha of 0 hides the template at full alpha. The parts are added once the instance is owned, since
+    // taking a part that is shown elsewhere (a movie's one root timeline) notifies the tree it leaves.
+    static std::shared_ptr<AssetInstance> create(const std::shared_ptr<AssetDesc>& desc,
+                                                 pf::DisplayObjectPtr exportObject, pf::DisplayObjectPtr templateObject,
+                                                 double templateAlpha);
+    AssetInstance(Passkey, const std::shared_ptr<AssetDesc>& desc, pf::DisplayObjectPtr exportObject,
+                  pf::DisplayObjectPtr templateObject);
 
     // The main object, else the template.
     pf::DisplayObjectPtr content() const { return export_ ? export_ : template_; }
@@ -25,5 +31,7 @@ public:
     pf::DisplayObjectPtr template_;
 
 private:
+    void attachParts(double templateAlpha);
+
     std::weak_ptr<AssetDesc> _desc;
 };

@@ -15,6 +15,7 @@ const char* const kCatalogue = R"(<xml>
         <asset><id>hidden</id><export>Piece</export><export_template>Frame</export_template></asset>
         <asset><id>missing</id><export>Nope</export><export_template>Frame</export_template></asset>
         <asset><id>slow#N#</id><export>Slow</export></asset>
+        <asset><id>shared</id><export>Shared</export><instance>0</instance><lock_instance/></asset>
     </assets>
     <vars><var><id>#N#</id><value>1..3</value></var></vars>
 </xml>)";
@@ -28,6 +29,7 @@ protected:
         ApplicationDomainMgr& domains = ApplicationDomainMgr::getInstance();
         domains.registerClass("", "Piece", [] { return std::make_shared<pf::Sprite>(); });
         domains.registerClass("", "Frame", [] { return std::make_shared<pf::Sprite>(); });
+        domains.registerClass("", "Shared", [this] { return sharedContent; });
         domains.registerClass("", "Slow", [this] {
             t.clock().advance(pf::Duration(std::chrono::milliseconds(300)));
             return std::make_shared<pf::Sprite>();
@@ -35,6 +37,8 @@ protected:
         build(kCatalogue);
     }
     AssetsMgr& mgr() { return AssetsMgr::getInstance(); }
+    // One object for every instance, as a movie's root timeline is.
+    pf::SpritePtr sharedContent = std::make_shared<pf::Sprite>();
     PatternAsset id(const std::string& text) { return PatternAsset(text, PatternAsset::FIND_ON_ID, "matchAll"); }
 };
 
@@ -87,6 +91,21 @@ TEST_F(AssetLifecycleTest, TemplateSitsAboveAndMissingClassesAreDropped)
     EXPECT_EQ(missing->export_, nullptr);
     EXPECT_EQ(missing->content(), missing->template_);
     EXPECT_FALSE(mgr().getAssetDescById("missing")->export_);
+}
+
+TEST_F(AssetLifecycleTest, ASharedContentMovesToTheNewestInstanceEvenFromTheStage)
+{
+    mgr().mallocAssets(nullptr, id("shared"));
+    auto first = mgr().getAssetInstance("shared");
+    ASSERT_TRUE(first);
+    t.stage().addChild(first);
+    std::shared_ptr<AssetInstance> second;
+    EXPECT_NO_THROW(second = mgr().getAssetInstance("shared"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->content(), sharedContent);
+    EXPECT_EQ(sharedContent->parent(), second.get());
+    EXPECT_EQ(first->numChildren(), 0);
+    t.stage().removeChild(first.get());
 }
 
 TEST_F(AssetLifecycleTest, AllocationRunsInPassesWithinTheBudgetFromTheNextTick)
