@@ -11,6 +11,7 @@
 class AssetInstance;
 
 namespace pf {
+class Event;
 class KeyEvent;
 class Runtime;
 } // namespace pf
@@ -70,6 +71,12 @@ protected:
                 fn(static_cast<Self&>(*self));
             }
         };
+    }
+    // An event listener that runs the screen's step only while the screen lives and is not destroyed.
+    template <typename Self>
+    std::function<void(pf::Event&)> listener(void (Self::*step)())
+    {
+        return [run = guarded<Self>([step](Self& self) { (self.*step)(); })](pf::Event&) { run(); };
     }
 
     std::string ASSET_ID;

@@ -27,11 +27,6 @@ std::string localTxt(const std::string& id)
     return texts ? texts->getLocalTxt(id) : id;
 }
 
-pf::Listener toClick(std::function<void()> run)
-{
-    return [run = std::move(run)](pf::Event&) { run(); };
-}
-
 void restoreFPS()
 {
     MySystem::setFPS(MySystem::FPS());
@@ -153,8 +148,7 @@ void ScreenAide::initBtMenu()
     clip->setX(rect.left());
     clip->setY(rect.top());
     btMenu = std::make_unique<MyButton>(clip);
-    m_menuClick = btMenu->addEventListener(
-        pf::EventType::Click, toClick(guarded<ScreenAide>([](ScreenAide& self) { self.onBtMenuClicked(); })));
+    m_menuClick = btMenu->addEventListener(pf::EventType::Click, listener(&ScreenAide::onBtMenuClicked));
 }
 
 void ScreenAide::initBtPlay()
@@ -162,14 +156,12 @@ void ScreenAide::initBtPlay()
     auto clip = getBtPlayGraphic();
     if (clip && !btPlay) {
         btPlay = std::make_unique<MyButton>(clip);
-        m_playClick = btPlay->addEventListener(
-            pf::EventType::Click, toClick(guarded<ScreenAide>([](ScreenAide& self) { self.onBtPlayClicked(); })));
+        m_playClick = btPlay->addEventListener(pf::EventType::Click, listener(&ScreenAide::onBtPlayClicked));
     }
     auto box = content();
     if (box && !btBG) {
         btBG = std::make_unique<MyButton>(box);
-        m_bgClick = btBG->addEventListener(
-            pf::EventType::Click, toClick(guarded<ScreenAide>([](ScreenAide& self) { self.onBtPlayClicked(); })));
+        m_bgClick = btBG->addEventListener(pf::EventType::Click, listener(&ScreenAide::onBtPlayClicked));
     }
 }
 

@@ -22,33 +22,25 @@ void ScreenCredits::onInitScreen()
     MobileDeviceMgr* device = MobileDeviceMgr::getInstance();
     const pf::Rectangle rect = device ? device->mobileFullscreenRect() : pf::Rectangle{0, 0, 960, 640};
     if (auto box = content()) {
-        auto listen = [weak = weak_from_this()](void (ScreenCredits::*step)()) {
-            return [weak, step](pf::Event&) {
-                auto self = std::static_pointer_cast<ScreenCredits>(weak.lock());
-                if (self && !self->isDestroyed()) {
-                    ((*self).*step)();
-                }
-            };
-        };
         if (auto clip = box->findChild<pf::DisplayObjectContainer>(BT_BACK_NAME)) {
             clip->setX(rect.left());
             clip->setY(rect.top());
             btBack = std::make_unique<MyButton>(clip);
-            m_backClick = btBack->addEventListener(pf::EventType::Click, listen(&ScreenCredits::onBtBackClicked));
+            m_backClick = btBack->addEventListener(pf::EventType::Click, listener(&ScreenCredits::onBtBackClicked));
         }
         btNext = std::make_unique<MyButton>(box);
-        m_nextClick = btNext->addEventListener(pf::EventType::Click, listen(&ScreenCredits::onBtNextClicked));
+        m_nextClick = btNext->addEventListener(pf::EventType::Click, listener(&ScreenCredits::onBtNextClicked));
         if (auto clip = box->findChild<pf::DisplayObjectContainer>(BT_CONTROL_NAME)) {
             m_controlWasVisible = clip->visible();
             clip->setVisible(device && device->isIOS());
             btControl = std::make_unique<MyButton>(clip);
             m_controlClick =
-                btControl->addEventListener(pf::EventType::Click, listen(&ScreenCredits::onControlClicked));
+                btControl->addEventListener(pf::EventType::Click, listener(&ScreenCredits::onControlClicked));
         }
         if (auto clip = box->findChild<pf::DisplayObjectContainer>(BT_CONFIDENTIALITE_NAME)) {
             btConfidentialite = std::make_unique<MyButton>(clip);
             m_confidentialiteClick = btConfidentialite->addEventListener(
-                pf::EventType::Click, listen(&ScreenCredits::onConfidentialiteClicked));
+                pf::EventType::Click, listener(&ScreenCredits::onConfidentialiteClicked));
         }
     }
     shell->onScreenReady(*this);

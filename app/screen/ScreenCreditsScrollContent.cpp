@@ -47,28 +47,20 @@ void ScreenCreditsScrollContent::onInitScreen()
         m_sliderWasVisible = slider->visible();
         slider->setVisible(m_scrollBar->minScrollPosition() != m_scrollBar->maxScrollPosition());
     }
-    auto listen = [weak = weak_from_this()](void (ScreenCreditsScrollContent::*step)()) {
-        return [weak, step](pf::Event&) {
-            auto self = std::static_pointer_cast<ScreenCreditsScrollContent>(weak.lock());
-            if (self && !self->isDestroyed()) {
-                ((*self).*step)();
-            }
-        };
-    };
     if (auto clip = box->findChild<pf::DisplayObjectContainer>(BT_BACK_NAME)) {
         clip->setX(rect.left());
         clip->setY(rect.top());
         btBack = std::make_unique<MyButton>(clip);
         m_backClick =
-            btBack->addEventListener(pf::EventType::Click, listen(&ScreenCreditsScrollContent::onBackClicked));
+            btBack->addEventListener(pf::EventType::Click, listener(&ScreenCreditsScrollContent::onBackClicked));
     }
     if (auto clip = box->findChild<pf::DisplayObjectContainer>(BT_CLOSE_NAME)) {
         btClose = std::make_unique<MyButton>(clip);
         m_closeClick =
-            btClose->addEventListener(pf::EventType::Click, listen(&ScreenCreditsScrollContent::onCloseClicked));
+            btClose->addEventListener(pf::EventType::Click, listener(&ScreenCreditsScrollContent::onCloseClicked));
     }
     btBg = std::make_unique<MyButton>(box);
-    m_bgClick = btBg->addEventListener(pf::EventType::Click, listen(&ScreenCreditsScrollContent::onCloseClicked));
+    m_bgClick = btBg->addEventListener(pf::EventType::Click, listener(&ScreenCreditsScrollContent::onCloseClicked));
 }
 
 void ScreenCreditsScrollContent::onFadeInComplete()
