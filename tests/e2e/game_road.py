@@ -6,16 +6,13 @@ game-over menu; its record is stored, the game menu shows its star, and the cred
 Usage: game_road.py PELMO DATA_DIR WORK_DIR"""
 
 import os
-import shutil
-import sqlite3
 import struct
-import subprocess
 import sys
 import zlib
 
-PELMO, DATA, WORK = sys.argv[1:4]
-STORE = os.path.join(WORK, "store")
-SHOTS = os.path.join(WORK, "shots")
+from road import Road, expect
+
+road = Road(sys.argv)
 
 SCRIPT = """
 wait 2500
@@ -73,18 +70,6 @@ quit
 """
 
 
-def run(script_text, name):
-    script = os.path.join(WORK, name + ".txt")
-    with open(script, "w") as f:
-        f.write(script_text)
-    result = subprocess.run(
-        [PELMO, "--data", DATA, "--headless", "--script", script, "--shots", SHOTS, "--store-dir", STORE,
-         "--lang", "en", "--max-seconds", "200"],
-        capture_output=True, text=True, timeout=600)
-    if result.returncode != 0:
-        sys.exit("%s: pelmo exited with %d\n%s" % (name, result.returncode, result.stderr[-3000:]))
-
-
 def distinct_rows(path):
     """How many different pixel rows a PNG shot holds: a blank or missing screen has one."""
     with open(path, "rb") as f:
@@ -104,22 +89,13 @@ def distinct_rows(path):
     return len({raw[y * stride + 1:(y + 1) * stride] for y in range(height)})
 
 
-def expect(cond, message):
-    if not cond:
-        sys.exit("FAILED: " + message)
-
-
-shutil.rmtree(WORK, ignore_errors=True)
-os.makedirs(SHOTS)
-run(SCRIPT, "game")
+road.run(SCRIPT, "game", max_seconds=200)
 for shot in ("game_menu", "game_menu_scrolled", "help", "playing", "game_over", "replay", "game_over_again",
              "game_menu_back", "credits", "main_menu"):
-    path = os.path.join(SHOTS, shot + ".png")
+    path = road.shot(shot)
     expect(os.path.exists(path), "no shot " + shot)
     expect(distinct_rows(path) > 20, "the shot %s is blank" % shot)
-with sqlite3.connect(os.path.join(STORE, "2013PelmoQuorvinGuide.sqlite")) as db:
-    entries = dict(db.execute("SELECT key, value FROM entries"))
-profile = dict(item.split(":", 1) for item in entries.get("0", "").split(";") if ":" in item)
+profile = dict(item.split(":", 1) for item in road.store().get("0", "").split(";") if ":" in item)
 record = dict(item.split("=", 1) for item in profile.get("game7", "").split("#") if "=" in item)
 expect(record.get("stars") == "1", "mission 7's record holds %r" % profile.get("game7"))
 expect(int(record.get("bestScore", "0")) > 0, "mission 7's best score is %r" % record.get("bestScore"))

@@ -5,14 +5,11 @@ deleted stay across restarts; Back goes from the player choice to the main menu 
 Usage: main_road.py PELMO DATA_DIR WORK_DIR"""
 
 import os
-import shutil
-import sqlite3
-import subprocess
 import sys
 
-PELMO, DATA, WORK = sys.argv[1:4]
-STORE = os.path.join(WORK, "store")
-SHOTS = os.path.join(WORK, "shots")
+from road import Road, expect
+
+road = Road(sys.argv)
 
 FIRST_SESSION = """
 wait 2500
@@ -55,45 +52,19 @@ shot after_second_quit
 """
 
 
-def run(script_text, name):
-    script = os.path.join(WORK, name + ".txt")
-    with open(script, "w") as f:
-        f.write(script_text)
-    result = subprocess.run(
-        [PELMO, "--data", DATA, "--headless", "--script", script, "--shots", SHOTS, "--store-dir", STORE,
-         "--lang", "en", "--max-seconds", "60"],
-        capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        sys.exit("%s: pelmo exited with %d\n%s" % (name, result.returncode, result.stderr[-3000:]))
-    return result
-
-
-def store():
-    with sqlite3.connect(os.path.join(STORE, "2013PelmoQuorvinGuide.sqlite")) as db:
-        return dict(db.execute("SELECT key, value FROM entries"))
-
-
-def expect(cond, message):
-    if not cond:
-        sys.exit("FAILED: " + message)
-
-
-shutil.rmtree(WORK, ignore_errors=True)
-os.makedirs(SHOTS)
-
-run(FIRST_SESSION, "first")
+road.run(FIRST_SESSION, "first")
 for shot in ("menu", "players", "changed", "menu_again"):
-    expect(os.path.exists(os.path.join(SHOTS, shot + ".png")), "no shot " + shot)
-expect(not os.path.exists(os.path.join(SHOTS, "after_quit.png")), "Back on the main menu did not quit")
-first = store()
+    expect(os.path.exists(road.shot(shot)), "no shot " + shot)
+expect(not os.path.exists(road.shot("after_quit")), "Back on the main menu did not quit")
+first = road.store()
 expect(first.get("0") == "char:1", "slot 0 holds %r" % first.get("0"))
 expect(first.get("1") == "char:3", "slot 1 holds %r" % first.get("1"))
 expect(first.get("global", "").startswith("idClient:") and len(first["global"]) == len("idClient:") + 12,
        "global record %r" % first.get("global"))
 
-run(SECOND_SESSION, "second")
-expect(not os.path.exists(os.path.join(SHOTS, "after_second_quit.png")), "quit did not end the run")
-second = store()
+road.run(SECOND_SESSION, "second")
+expect(not os.path.exists(road.shot("after_second_quit")), "quit did not end the run")
+second = road.store()
 expect("1" not in second, "the deleted player is still stored: %r" % second)
 expect(second.get("0") == "char:1", "slot 0 lost across the restart: %r" % second.get("0"))
 expect(second.get("global") == first["global"], "the client id changed across the restart")
