@@ -72,6 +72,8 @@ void MyPelmoHUD::init(IGameShell& gameShell, const pf::DisplayObjectContainerPtr
     if (!box) {
         return;
     }
+    // Only the two buttons take the pointer: the bar and its counters let presses through to the game.
+    box->setMouseEnabled(false);
     btMenu = makeButton(box, BT_MENU_NAME, rect.left(), m_menuClick, &MyPelmoHUD::onBtMenuClicked);
     btHelp = makeButton(box, BT_HELP_NAME, rect.right(), m_helpClick, &MyPelmoHUD::onBtHelpClicked);
 
@@ -79,6 +81,8 @@ void MyPelmoHUD::init(IGameShell& gameShell, const pf::DisplayObjectContainerPtr
     if (!counters) {
         return;
     }
+    counters->setMouseEnabled(false);
+    counters->setMouseChildren(false);
     if (auto clip = counters->findChild<pf::DisplayObjectContainer>(TIME_NAME)) {
         _timeCounter = std::make_unique<MyCounter>(clip, 0);
         timeWarn = counters->findChild<InterpoPiloter>(TIME_WARN_NAME);

@@ -489,6 +489,13 @@ TEST_F(PelmoHUD, MenuLeavesTheGameAndHelpOpensTheInGameHelp)
     }));
     EXPECT_EQ(sfx(), 0u) << "neither button plays a sound of its own";
 
+    // Presses anywhere else on the HUD reach the game beneath.
+    for (const char* name : {"mcCounters", "mcCounters/mcScore", "mcCounters/mcTime", "mcCounters/mcLife"}) {
+        const pf::Rectangle bounds = part(name)->getBounds(&t.stage());
+        const auto target = t.stage().pointer().pick({bounds.x + bounds.width / 2, bounds.y + bounds.height / 2});
+        EXPECT_FALSE(target && (target.get() == hud.get() || hud->contains(target.get()))) << name;
+    }
+
     // The shell destroys the HUD from inside the click.
     shell->atAbort = [&] { hud->destroy(); };
     tap(part("btMenu"));
