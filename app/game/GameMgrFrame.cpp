@@ -107,6 +107,7 @@ void GameMgrFrame::freeFrame()
 void GameMgrFrame::onTick()
 {
     const std::int64_t time = now();
+    beforeTick();
     if (isPause) {
         return;
     }

@@ -20,6 +20,8 @@ class Runtime;
 // elapsed milliseconds unless paused (paused time never counts), the countdown fed to the HUD, and the common
 // steps of init, content ready, pause, reset and destroy. A game fills the hooks and installs its modes.
 //
+// Games whose content comes in pieces build on GameMgrFramePieces.
+//
 // Times are ms of the runtime's millisecond clock.
 class GameMgrFrame : public GameMgrAssetsPelmo {
 public:
@@ -64,6 +66,8 @@ protected:
     virtual void onResumed() {}
     // Rebuilds the game's content for a new play (the frame's part of reset is done).
     virtual void onReset() {}
+    // Runs at every tick before the pause test, paused or not.
+    virtual void beforeTick() {}
 
     // lastTime = now, the ticker, the countdown reset, the Void mode.
     void initFrame();

@@ -1,8 +1,15 @@
 #include "app/shell/GameShellPelmo.hpp"
 
 #include "app/game/IGameMgr.hpp"
+#include "app/game/game1/GameMgrTaupe.hpp"
+#include "app/game/game2/GameMgrPropulsion.hpp"
+#include "app/game/game3/GameMgrPuzzle.hpp"
+#include "app/game/game4/GameMgrAiguillage.hpp"
+#include "app/game/game5/GameMgrDifference.hpp"
+#include "app/game/game6/GameMgrAimants.hpp"
 #include "app/game/game7/GameMgrTri.hpp"
 #include "app/game/game8/GameMgrMemoire.hpp"
+#include "app/game/game9/GameMgrBataille.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
 #include "app/shell/score/MyScorePelmo.hpp"
 #include "framework/shell/MySystem.hpp"
@@ -61,18 +68,29 @@ void GameShellPelmo::initProfiles()
 
 namespace {
 
+template <typename Game>
+std::shared_ptr<IGameMgr> make()
+{
+    return std::make_shared<Game>();
+}
+
 struct GameEntry {
     std::string_view id;
     std::string_view music;
     std::string_view page;
+    std::shared_ptr<IGameMgr> (*create)();
 };
 
 constexpr GameEntry Games[] = {
-    {"1", GameShellPelmo::MUSIC_03, "jeu1_taupe"},       {"2", GameShellPelmo::MUSIC_01, "jeu2_propulsion"},
-    {"3", GameShellPelmo::MUSIC_04, "jeu3_puzzle"},      {"4", GameShellPelmo::MUSIC_01, "jeu4_aiguillage"},
-    {"5", GameShellPelmo::MUSIC_04, "jeu5_differences"}, {"6", GameShellPelmo::MUSIC_03, "jeu6_aimants"},
-    {"7", GameShellPelmo::MUSIC_04, "jeu7_tri"},         {"8", GameShellPelmo::MUSIC_03, "jeu8_memoire"},
-    {"9", GameShellPelmo::MUSIC_01, "jeu9_bataille"},
+    {"1", GameShellPelmo::MUSIC_03, "jeu1_taupe", make<GameMgrTaupe>},
+    {"2", GameShellPelmo::MUSIC_01, "jeu2_propulsion", make<GameMgrPropulsion>},
+    {"3", GameShellPelmo::MUSIC_04, "jeu3_puzzle", make<GameMgrPuzzle>},
+    {"4", GameShellPelmo::MUSIC_01, "jeu4_aiguillage", make<GameMgrAiguillage>},
+    {"5", GameShellPelmo::MUSIC_04, "jeu5_differences", make<GameMgrDifference>},
+    {"6", GameShellPelmo::MUSIC_03, "jeu6_aimants", make<GameMgrAimants>},
+    {"7", GameShellPelmo::MUSIC_04, "jeu7_tri", make<GameMgrTri>},
+    {"8", GameShellPelmo::MUSIC_03, "jeu8_memoire", make<GameMgrMemoire>},
+    {"9", GameShellPelmo::MUSIC_01, "jeu9_bataille", make<GameMgrBataille>},
 };
 
 const GameEntry* findGame(std::string_view id)
@@ -117,13 +135,8 @@ std::shared_ptr<SavedDatasPelmoGame> GameShellPelmo::getCurGameSavedDatas()
 
 std::shared_ptr<IGameMgr> GameShellPelmo::getGameInstance()
 {
-    if (_gameId == "7") {
-        return std::make_shared<GameMgrTri>();
-    }
-    if (_gameId == "8") {
-        return std::make_shared<GameMgrMemoire>();
-    }
-    return nullptr;
+    const auto* entry = findGame(_gameId);
+    return entry ? entry->create() : nullptr;
 }
 
 void GameShellPelmo::startGameMusic()

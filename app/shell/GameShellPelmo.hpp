@@ -77,7 +77,7 @@ public:
 protected:
     // A new record from the current profile's entry for the running game (the mission chosen last without one).
     std::shared_ptr<SavedDatasPelmoGame> getCurGameSavedDatas() override;
-    // The game of the mission chosen last; none for the missions not built yet.
+    // A new game of the mission chosen last; none for an id that names no mission.
     std::shared_ptr<IGameMgr> getGameInstance() override;
     // Plays the music of the mission chosen last; the same music again changes nothing.
     virtual void startGameMusic();

@@ -70,6 +70,14 @@ def group(gid, assets, shared=(), groups=(), comment=None):
     return lines
 
 
+def game9_pattern(family, low, high, coef):
+    """The waves of one family: vector clips read by the game, with the stages they belong to and their speed."""
+    datas = [("min", low), ("max", high)] + ([("coef", coef)] if coef else [])
+    return ("<asset><id>game9_pattern%s</id><export>game9_pattern%s</export><vecto/><datas>%s</datas></asset>"
+            % (family, family, "".join("<data><id>%s</id><value>%s</value></data>" % (key, value)
+                                       for key, value in datas)))
+
+
 def render():
     mini = group("mini", [
         "<asset><id>screenKiwop</id><file><name>EcranKiwop.jpg</name></file><instance>0</instance></asset>"],
@@ -113,6 +121,17 @@ def render():
         asset("main_FX_star", instance=60),
     ], shared=[movie_file("main.movie")], groups=[hud, gameover, game_menu],
         comment="The shell: menus, overlays, HUD and game over in main.movie; the game menu in its own movie.")
+    game3 = group("game3", [
+        asset("game3_bg"),
+        "<asset><id>game3_item#GAME3_ITEM#</id><export>game3_item#GAME3_ITEM#</export>"
+        "<export_template>game3_item#GAME3_ITEM#_hit</export_template></asset>",
+        asset("game3_item#GAME3_ITEM#_shade"),
+        asset("game3_item#GAME3_ITEM#_glow"),
+    ], shared=[movie_file("game3.movie")], comment="Mission 3, the saucer puzzle: the kit of parts; a part's template is its hit shape.")
+    game3_levels = group("game3_levels", [
+        asset("game3_level#GAME3_LEVEL#", render=VECTO, add_groups=["game3_level#GAME3_LEVEL#"]),
+    ], shared=[movie_file("game3.movie")],
+        comment="Mission 3: each level picture in a group of its own, game3_level1 to game3_level8, loaded one at a time.")
     game7 = group("game7", [
         asset("game7_bg"),
         "<asset><id>game7_levelTemplate</id><export_template>game7_levelTemplate</export_template></asset>",
@@ -122,6 +141,18 @@ def render():
         asset("game7_item_effect_star", instance=4),
         asset("game7_item_effect_explode", instance=4),
     ], shared=[movie_file("game7.movie")], comment="Mission 7, the catch game: the level template is never shown.")
+    game5 = group("game5", [
+        asset("game5_bg"),
+        asset("game5_jauge#GAME5_JAUGE#", render=VECTO),
+        asset("game5_error", instance=2, render=VECTO),
+        asset("game5_circle#GAME5_CIRCLE#", instance=0, render=VECTO),
+    ], shared=[movie_file("game5.movie")],
+        comment="Mission 5, spot the difference: the circles; each card movie holds its own copies for its pictures.")
+    game5_cards = group("game5_cards", [
+        "<asset><id>game5_card#GAME5_CARD#</id><export>game5_card#GAME5_CARD#</export>"
+        "<add_groups><add_group>game5_level_#GAME5_CARD#</add_group></add_groups>"
+        "%s<instance>2</instance><vecto/></asset>" % movie_file("game5_card#GAME5_CARD#.movie"),
+    ], comment="Mission 5's cards, one movie and one group game5_level_<id> each, loaded one pair at a time.")
     game8 = group("game8", [
         asset("game8_bg"),
         asset("game8_ship#GAME8_SHIP#"),
@@ -135,6 +166,37 @@ def render():
         asset("game8_model_picto#GAME8_PICTO_MODEL#", render=VECTO),
     ], shared=[movie_file("game8.movie")],
         comment="Mission 8, the memory game: the formations are never shown; a card's template is its hit zone.")
+    game9 = group("game9", [
+        asset("game9_bg"),
+        asset("game9_level_template", render=VECTO),
+        asset("game9_decor#GAME9_DECOR#"),
+        asset("game9_gun_container", render=VECTO),
+        asset("game9_laser", instance=8),
+        asset("game9_laser_explode_empty", instance=4),
+        asset("game9_laser_explode", instance=6),
+        asset("game9_character#GAME9_CHARACTER#", instance=6),
+    ] + [game9_pattern(family, low, high, coef) for family, low, high, coef in (
+        ("#GAME9_PATTERN_EASY#", 0, 0.5, None), ("#GAME9_PATTERN_MEDIUM#", 0.5, 1, 1.25),
+        ("#GAME9_PATTERN_HARD#", 1, 1, 1.5))], shared=[movie_file("game9.movie")],
+        comment="Mission 9, the space battle: the level template and the waves are never shown, only read.")
+
+    game6 = group("game6", [
+        asset("game6_bg"),
+        asset("game6_disk"),
+        "<asset><id>game6_template_pirate</id><export_template>game6_template_pirate</export_template>"
+        "<instance>5</instance></asset>",
+        asset("game6_pirate_#GAME6_PIRATE#"),
+        asset("game6_pirate_#GAME6_PIRATE#_shade"),
+    ], shared=[movie_file("game6.movie")], comment="Mission 6, the magnets: the pirates' hit template is never shown.")
+    game6_levels = [group("game6_level_%d" % n, [
+        "<asset><id>game6_level%d</id><export>game6_level%d</export><export_template>game6_level%d_template"
+        "</export_template><vecto/><datas><data><id>min</id><value>%s</value></data><data><id>max</id><value>%s"
+        "</value></data></datas></asset>" % (n, n, n, low, high),
+        asset("game6_level%d_#GAME6_BLACK_HOLE#" % n, instance=0),
+    ], shared=[movie_file("game6_level%d.movie" % n)],
+        comment="Mission 6, level %d, drawn for rates %s to %s: picture, template and black hole." % (n, low, high))
+        for n, (low, high) in ((1, ("0", "0.2")), (2, ("0", "0.4")), (3, ("0.2", "0.6")), (4, ("0.4", "1")),
+                               (5, ("0.6", "1")))]
 
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- The asset catalogue. Written by tools/artgen: edit tools/artgen/catalogue.py, not this file. -->",
@@ -145,7 +207,7 @@ def render():
     for vid, value in VARIABLES:
         lines.append("    <var><id>%s</id><value>%s</value></var>" % (vid, value))
     lines += ["  </vars>", "  <groups>"]
-    for g in (mini, tuto, main, game7, game8):
+    for g in (mini, tuto, main, game3, game3_levels, game5, game5_cards, game6, *game6_levels, game7, game8, game9):
         lines += ["    " + line for line in g]
     lines += ["  </groups>", "</xml>"]
     return "\n".join(lines) + "\n"

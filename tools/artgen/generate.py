@@ -17,8 +17,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
+import art_game1  # noqa: E402
+import art_game2  # noqa: E402
+import art_game3  # noqa: E402
+import art_game4  # noqa: E402
+import art_game5  # noqa: E402
+import art_game6  # noqa: E402
 import art_game7  # noqa: E402
 import art_game8  # noqa: E402
+import art_game9  # noqa: E402
 import catalogue  # noqa: E402
 import jpeg  # noqa: E402
 import screens  # noqa: E402
@@ -42,7 +49,11 @@ def write(path, data):
 def movies():
     Movie.registry.clear()
     return [screens.main_movie(), screens.game_menu_movie()] + tutorials.all_tutorials() + [
-        art_game7.game7_movie(), art_game8.game8_movie()]
+        art_game1.game1_movie(),
+        art_game2.game2_movie(), art_game3.game3_movie(), art_game4.game4_movie(), art_game4.game4_config(),
+        ] + art_game5.all_movies() + art_game6.game6_movies() + [
+        art_game7.game7_movie(), art_game8.game8_movie(),
+        art_game9.game9_movie()]
 
 
 def generate(folder, parts):

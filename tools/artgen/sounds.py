@@ -60,6 +60,18 @@ class Track:
             env = (1 - i / count) ** 2
             self.samples[j] += last * env * gain
 
+    def hum(self, freq, gain):
+        """Adds a steady sine over the whole track; a whole number of periods keeps a loop seamless."""
+        for j in range(len(self.samples)):
+            self.samples[j] += math.sin(2 * math.pi * freq * j / RATE) * gain
+
+    def hiss(self, gain, rng, smooth=0.9):
+        """Adds steady low-passed noise over the whole track."""
+        last = 0.0
+        for j in range(len(self.samples)):
+            last = last * smooth + (rng.random() * 2 - 1) * (1 - smooth)
+            self.samples[j] += last * gain
+
     def pcm(self):
         peak = max(1e-9, max(abs(s) for s in self.samples))
         scale = min(1.0, 0.9 / peak)
@@ -137,6 +149,27 @@ def effects():
     return out
 
 
+def game_loops():
+    """The looping sounds the games carry: mission 2's jet pack and mission 4's rails."""
+    rng = random.Random(24)
+    out = {}
+    fly = Track(1.0)
+    fly.hiss(0.6, rng, 0.85)
+    fly.hum(110, 0.12)
+    fly.hum(220, 0.05)
+    out["game2_sound_fly.mp3"] = fly
+
+    rail = Track(2.0)
+    rail.hiss(0.5, rng, 0.97)
+    rail.hum(55, 0.15)
+    for beat in range(4):
+        rail.tone(beat * 0.5, 0.06, 900, 0.3, "triangle", attack=0.001, release=0.03)
+        rail.tone(beat * 0.5 + 0.12, 0.06, 700, 0.25, "triangle", attack=0.001, release=0.03)
+        rail.noise(beat * 0.5, 0.04, 0.3, rng, 0.3)
+    out["game4_sound_rail.mp3"] = rail
+    return out
+
+
 def all_sounds():
     major = [(0, 4, 7), (5, 9, 12), (7, 11, 14), (0, 4, 7)]
     pop = [(0, 4, 7), (9, 12, 16), (5, 9, 12), (7, 11, 14)]
@@ -150,6 +183,7 @@ def all_sounds():
         "JinglePerdu.mp3": jingle([67, 66, 65, 60], 0.22, "triangle", 1.6),
     }
     out.update(effects())
+    out.update(game_loops())
     return out
 
 
