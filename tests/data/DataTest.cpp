@@ -111,6 +111,9 @@ void registerArtClasses(const std::shared_ptr<pf::ClassSpace>& space)
     space->registerClass("LocalTextField", [] { return std::make_shared<pf::Sprite>(); });
     space->registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
     space->registerClass("BitmapMovieClip", [] { return std::make_shared<BitmapMovieClip>(); });
+    // Mission 4 binds these symbols to its own classes; plain clips stand in for them here.
+    space->registerClass("game4_Cell", [] { return std::make_shared<pf::MovieClip>(); });
+    space->registerClass("game4_Interface", [] { return std::make_shared<pf::MovieClip>(); });
 }
 
 // The object at a path of child names ("mcButtons/btCredits/mcUp/txt"), or null.
@@ -233,7 +236,8 @@ TEST(DataSounds, EverySoundTheShellPlaysDecodesAtItsLength)
                           {"JingleGagne.mp3", 800, 4000},        {"JinglePerdu.mp3", 800, 4000},
                           {"PL04_B3_Clic.mp3", 20, 400},         {"PelApp05_B00_Jeu.mp3", 100, 1500},
                           {"PelApp05_B01_Badge.mp3", 100, 1500}, {"PelApp05_B02_Point.mp3", 100, 1500},
-                          {"PelApp05_B03_Vie.mp3", 100, 1500},   {"TicTacShort.mp3", 100, 1500}};
+                          {"PelApp05_B03_Vie.mp3", 100, 1500},   {"TicTacShort.mp3", 100, 1500},
+                          {"game2_sound_fly.mp3", 800, 1500},    {"game4_sound_rail.mp3", 1500, 2500}};
     for (const Case& c : cases) {
         auto sound = pf::Mp3Decoder::decodeFile(Data / c.file);
         ASSERT_TRUE(sound) << sound.error();

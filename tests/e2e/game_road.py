@@ -6,11 +6,9 @@ game-over menu; its record is stored, the game menu shows its star, and the cred
 Usage: game_road.py PELMO DATA_DIR WORK_DIR"""
 
 import os
-import struct
 import sys
-import zlib
 
-from road import Road, expect
+from road import Road, distinct_rows, expect
 
 road = Road(sys.argv)
 
@@ -68,25 +66,6 @@ wait 1000 ms
 shot main_menu
 quit
 """
-
-
-def distinct_rows(path):
-    """How many different pixel rows a PNG shot holds: a blank or missing screen has one."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat, width, height, channels = 8, b"", 0, 0, 4
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
-            channels = {2: 3, 6: 4}.get(colour, 4)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels + 1
-    return len({raw[y * stride + 1:(y + 1) * stride] for y in range(height)})
 
 
 road.run(SCRIPT, "game", max_seconds=200)

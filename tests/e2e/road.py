@@ -1,10 +1,12 @@
-"""What the headless road checks share: the app's folders, a script run, the store, a failed check."""
+"""What the headless road checks share: the app's folders, a script run, the store, the shots, a failed check."""
 
 import os
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
+import zlib
 
 
 class Road:
@@ -37,3 +39,24 @@ class Road:
 def expect(cond, message):
     if not cond:
         sys.exit("FAILED: " + message)
+
+
+def distinct_rows(path):
+    """How many different pixel rows a PNG shot holds: a blank or missing screen has one."""
+    if not os.path.exists(path):
+        return 0
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height, channels = 8, b"", 0, 0, 4
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+            channels = {2: 3, 6: 4}.get(colour, 4)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels + 1
+    return len({raw[y * stride + 1:(y + 1) * stride] for y in range(height)})
