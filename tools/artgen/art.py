@@ -245,3 +245,17 @@ def icon_again(s, push, size):
         push + 4 * k), stroke=P["white"], width=7 * k)
     s.path("M %.1f %.1f L %.1f %.1f L %.1f %.1f Z" % (8 * k, push + 2 * k, 26 * k, push + 2 * k, 17 * k,
                                                       push + 16 * k), fill=P["white"])
+
+
+def k(frame, tween=True, **values):
+    """A key of a placement: its values at `frame`, reached by a tween from the key before."""
+    names = {"sx": "scaleX", "sy": "scaleY"}
+    out = [("frame", frame)]
+    for key, value in values.items():
+        if key == "scale":
+            out += [("scaleX", value), ("scaleY", value)]
+        else:
+            out.append((names.get(key, key), value))
+    if tween:
+        out.append(("tween", True))
+    return tuple(out)

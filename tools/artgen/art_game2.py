@@ -4,7 +4,7 @@ with their hit shapes, the pattern clip whose frames place them, and the link of
 import math
 import random
 
-from art import P, pelmo_shape, star_path
+from art import P, k, pelmo_shape, star_path
 from movie import Movie, Shape
 
 BG_W, BG_H = 1600, 720
@@ -16,18 +16,6 @@ STAGES = ((1, 7), (8, 17), (18, 35))
 # Pelmo's collision points, in his own units.
 REPS = ((-30, -30), (34, -26), (30, 34), (-34, 30))
 SOUND_FLY = "game2_sound_fly"
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 class AppMovie(Movie):

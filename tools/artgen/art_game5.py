@@ -3,7 +3,7 @@ shapes, circles, tap zone), the circles, the error mark and the gauges of 3 to 7
 
 import math
 
-from art import FULL_H, FULL_W, P, pelmo_shape, star_path
+from art import FULL_H, FULL_W, P, k, pelmo_shape, star_path
 from movie import Movie, Shape
 
 NB_CARDS = 7
@@ -17,18 +17,6 @@ ERROR_FRAMES = 14
 # The circles by name suffix and the radius they are drawn at (scaled to each area). Every card movie holds its
 # own, so that each movie stands alone; game5.movie holds the catalogue's.
 CIRCLES = (("Small", 28), ("", 40), ("Big", 56))
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 # Objects of the pictures: each draws itself centred on (x, y) at size r with its main colour c.

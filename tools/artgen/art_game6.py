@@ -4,7 +4,7 @@ carries the logic (walls, the wall pieces under the HUD, the hole's capture shap
 
 import math
 
-from art import FULL_H, FULL_W, P, star_path
+from art import FULL_H, FULL_W, P, k, star_path
 from movie import Movie, Shape
 
 # The pirates' hit outline: points on a circle about the centre, in order of increasing angle (clockwise on
@@ -47,18 +47,6 @@ LEVELS = {
 # the corner under the menu button (origin on the left edge) and the one under the help button (the right edge).
 HUD_BAND = (295, 0, 370, 84)
 HUD_CORNER = 100
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 def background(m):

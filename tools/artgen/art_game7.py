@@ -2,7 +2,7 @@
 
 import math
 
-from art import FULL_H, FULL_W, P, pelmo_shape, star_path, star_shape
+from art import FULL_H, FULL_W, P, k, pelmo_shape, star_path, star_shape
 from movie import Movie, Shape
 
 # The level template, in design units of the game container.
@@ -12,18 +12,6 @@ ZONE_X, ZONE_Y, ZONE_W, ZONE_H = 480, 300, 840, 760
 HIT_X, HIT_Y, HIT_W, HIT_H = -62, -74, 124, 56
 EFFECT_FRAMES = 14
 WOBBLE_FRAMES = 24
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 def background(m):

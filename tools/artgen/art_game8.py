@@ -3,7 +3,7 @@ glowing forms, the error sign, the formations (never shown) and the answer rows 
 
 import math
 
-from art import FULL_H, FULL_W, P, STAGE_W, star_path
+from art import FULL_H, FULL_W, P, STAGE_W, k, star_path
 from movie import Movie, Shape, Text
 
 NB_SHIPS = 12
@@ -26,18 +26,6 @@ LIVERIES = [
     ("grey", "greyDark", "white"),
 ]
 HULLS = ("rocket", "saucer", "fighter", "pod")
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 def kind_style(kind):

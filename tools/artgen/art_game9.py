@@ -4,7 +4,7 @@ their bursts, six characters and the forty wave clips whose tracks the game samp
 import math
 import random
 
-from art import FULL_H, FULL_W, FULL_X, FULL_Y, P, star_path
+from art import FULL_H, FULL_W, FULL_X, FULL_Y, P, k, star_path
 from movie import Movie, Shape
 
 # The gun's pivot in design units of the game container, and its muzzle above the pivot.
@@ -22,18 +22,6 @@ EASY = list(range(0, 3)) + list(range(24, 30))
 MEDIUM = list(range(3, 17)) + list(range(30, 34))
 HARD = list(range(17, 24)) + list(range(34, 40))
 HORIZON_Y = 250
-
-
-def k(frame, tween=True, **values):
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((key, value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 def background(m):

@@ -2,25 +2,11 @@
 
 import math
 
-from art import P, pelmo_shape, star_path, star_shape
+from art import P, k, pelmo_shape, star_path, star_shape
 from movie import Movie, Shape, Text
 
 W, H = 500, 360
 FRAMES = 90
-
-
-def k(frame, tween=True, **values):
-    """A key of a placement: its values at `frame`, reached by a tween from the key before."""
-    names = {"sx": "scaleX", "sy": "scaleY"}
-    out = [("frame", frame)]
-    for key, value in values.items():
-        if key == "scale":
-            out += [("scaleX", value), ("scaleY", value)]
-        else:
-            out.append((names.get(key, key), value))
-    if tween:
-        out.append(("tween", True))
-    return tuple(out)
 
 
 def finger_shape():
