@@ -210,11 +210,7 @@ void ScreenAide::switchPause(bool flag)
         if (!clip) {
             continue;
         }
-        if (flag) {
-            UtilsMovieClip::recursiveStop(*clip);
-        } else {
-            UtilsMovieClip::recursivePlay(*clip);
-        }
+        UtilsMovieClip::recursivePause(*clip, flag);
     }
     MyScreen::switchPause(flag);
 }

@@ -200,11 +200,7 @@ void ScreenMainMenu::switchPause(bool flag)
 {
     auto box = content();
     if (auto play = box ? box->findChild<pf::DisplayObjectContainer>(BT_PLAY_NAME) : nullptr) {
-        if (flag) {
-            UtilsMovieClip::recursiveStop(*play);
-        } else {
-            UtilsMovieClip::recursivePlay(*play);
-        }
+        UtilsMovieClip::recursivePause(*play, flag);
     }
     MyScreen::switchPause(flag);
     if (curSubScreen) {

@@ -59,6 +59,15 @@ void UtilsMovieClip::recursivePlay(pf::DisplayObjectContainer& container)
     walk(container, [](pf::MovieClip& clip) { clip.play(); });
 }
 
+void UtilsMovieClip::recursivePause(pf::DisplayObjectContainer& container, bool paused)
+{
+    if (paused) {
+        recursiveStop(container);
+    } else {
+        recursivePlay(container);
+    }
+}
+
 void UtilsMovieClip::recursiveGotoAndStop(pf::DisplayObjectContainer& container, int frame)
 {
     walk(container, [frame](pf::MovieClip& clip) { clip.gotoAndStop(frame); });

@@ -23,6 +23,8 @@ public:
     static void clearFromParent(pf::DisplayObject& object);
     static void recursiveStop(pf::DisplayObjectContainer& container);
     static void recursivePlay(pf::DisplayObjectContainer& container);
+    // Stops the clips when paused, plays them otherwise.
+    static void recursivePause(pf::DisplayObjectContainer& container, bool paused);
     static void recursiveGotoAndStop(pf::DisplayObjectContainer& container, int frame);
     static void recursiveGotoAndStop(pf::DisplayObjectContainer& container, std::string_view label);
     // "a.b.C" gives "a.b::C"; an id without "." or already holding "::" is returned as it is.

@@ -52,11 +52,7 @@ void MyItem::switchPause(bool paused)
     if (!asset) {
         return;
     }
-    if (paused) {
-        UtilsMovieClip::recursiveStop(*asset);
-    } else {
-        UtilsMovieClip::recursivePlay(*asset);
-    }
+    UtilsMovieClip::recursivePause(*asset, paused);
 }
 
 void MyItem::destroy()

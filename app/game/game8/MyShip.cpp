@@ -78,11 +78,7 @@ void MyShip::switchPause(bool paused)
     if (!isMystery()) {
         return;
     }
-    if (paused) {
-        UtilsMovieClip::recursiveStop(*asset);
-    } else {
-        UtilsMovieClip::recursivePlay(*asset);
-    }
+    UtilsMovieClip::recursivePause(*asset, paused);
 }
 
 void MyShip::doFrame(std::int32_t)

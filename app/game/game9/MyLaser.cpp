@@ -125,11 +125,7 @@ void MyLaser::switchPause(bool paused)
     if (!asset) {
         return;
     }
-    if (paused) {
-        UtilsMovieClip::recursiveStop(*asset);
-    } else {
-        UtilsMovieClip::recursivePlay(*asset);
-    }
+    UtilsMovieClip::recursivePause(*asset, paused);
 }
 
 void MyLaser::freeAsset()

@@ -195,13 +195,7 @@ bool MyPattern::explode(std::shared_ptr<AssetInstance> character)
 
 void MyPattern::switchPause(bool paused)
 {
-    auto apply = [paused](AssetInstance& instance) {
-        if (paused) {
-            UtilsMovieClip::recursiveStop(instance);
-        } else {
-            UtilsMovieClip::recursivePlay(instance);
-        }
-    };
+    auto apply = [paused](AssetInstance& instance) { UtilsMovieClip::recursivePause(instance, paused); };
     for (const auto& boom : explodes) {
         apply(*boom);
     }
