@@ -20,7 +20,7 @@ class Runtime;
 // elapsed milliseconds unless paused (paused time never counts), the countdown fed to the HUD, and the common
 // steps of init, content ready, pause, reset and destroy. A game fills the hooks and installs its modes.
 //
-// Games whose content comes in pieces build on GameMgrFramePieces.
+// Games whose content comes in pieces build on GameMgrFrameLevels.
 //
 // Times are ms of the runtime's millisecond clock.
 class GameMgrFrame : public GameMgrAssetsPelmo {

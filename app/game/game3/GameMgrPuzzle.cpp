@@ -34,7 +34,7 @@ std::vector<int> GameMgrPuzzle::drawLevelOrder(const std::function<double()>& ra
 }
 
 GameMgrPuzzle::GameMgrPuzzle()
-    : GameMgrFramePieces(MyPelmoHUD::TYPE_SCORE_TIME, false)
+    : GameMgrFrameLevels(MyPelmoHUD::TYPE_SCORE_TIME, false)
 {
 }
 
@@ -53,19 +53,19 @@ void GameMgrPuzzle::init(IGameShell& host, const pf::SpritePtr& container, std::
     }
     curLevel = 0;
     curNbPuzzleProg = 0;
-    GameMgrFramePieces::init(host, container, std::move(record));
+    GameMgrFrameLevels::init(host, container, std::move(record));
 }
 
 void GameMgrPuzzle::reset(std::shared_ptr<SavedDatasPelmoGame> record)
 {
-    GameMgrFramePieces::reset(std::move(record));
+    GameMgrFrameLevels::reset(std::move(record));
     _isControlDown = false;
     setModeInterLvl();
 }
 
 void GameMgrPuzzle::destroy()
 {
-    GameMgrFramePieces::destroy();
+    GameMgrFrameLevels::destroy();
     drawnLevels.clear();
 }
 

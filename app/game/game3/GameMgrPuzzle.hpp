@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game/GameMgrFramePieces.hpp"
+#include "app/game/GameMgrFrameLevels.hpp"
 #include "platform/core/Connection.hpp"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class PuzzleLevel;
 //
 // Eight levels are drawn into a play order once per manager; the first comes with the game's own group, every
 // later one is loaded behind the input lock between puzzles, while the clock stands still.
-class GameMgrPuzzle : public GameMgrFramePieces {
+class GameMgrPuzzle : public GameMgrFrameLevels {
 public:
     static constexpr std::string_view BG_ID = "game3_bg";
     static constexpr int TOTAL_LEVELS = 8;

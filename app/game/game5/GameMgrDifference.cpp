@@ -64,7 +64,7 @@ double GameMgrDifference::progressRate(int cardsDone)
 }
 
 GameMgrDifference::GameMgrDifference()
-    : GameMgrFramePieces(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, true)
+    : GameMgrFrameLevels(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, true)
 {
 }
 
@@ -85,7 +85,7 @@ void GameMgrDifference::init(IGameShell& host, const pf::SpritePtr& container,
     drawnCardsId = drawCardsOrder(last, [rt] { return rt ? rt->random() : 0.0; });
     curCardInd = 0;
     curNbCardsProg = 0;
-    GameMgrFramePieces::init(host, container, std::move(record));
+    GameMgrFrameLevels::init(host, container, std::move(record));
 }
 
 int GameMgrDifference::getCurCardId() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game/GameMgrFramePieces.hpp"
+#include "app/game/GameMgrFrameLevels.hpp"
 #include "platform/core/Connection.hpp"
 #include "platform/display/Point.hpp"
 
@@ -25,7 +25,7 @@ class MyRightCard;
 // frame: the group "game5_level_<id>".
 //
 // Durations of the cards are ticks of the game's own ticker; the clock is ms; positions design units.
-class GameMgrDifference : public GameMgrFramePieces {
+class GameMgrDifference : public GameMgrFrameLevels {
 public:
     static constexpr std::string_view BG_ID = "game5_bg";
     static constexpr int NB_CARDS = 7;

@@ -59,7 +59,7 @@ double length(pf::Point p)
 } // namespace
 
 GameMgrAimants::GameMgrAimants()
-    : GameMgrFramePieces(MyPelmoHUD::TYPE_SCORE_TIME, false)
+    : GameMgrFrameLevels(MyPelmoHUD::TYPE_SCORE_TIME, false)
 {
 }
 
@@ -69,7 +69,7 @@ void GameMgrAimants::init(IGameShell& host, const pf::SpritePtr& container, std:
 {
     ctrLvl = 0;
     drawLevel(record.get());
-    GameMgrFramePieces::init(host, container, std::move(record));
+    GameMgrFrameLevels::init(host, container, std::move(record));
 }
 
 // ---- Levels ----

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game/GameMgrFramePieces.hpp"
+#include "app/game/GameMgrFrameLevels.hpp"
 #include "app/game/game6/BounceTable.hpp"
 #include "platform/core/Connection.hpp"
 #include "platform/display/Point.hpp"
@@ -27,7 +27,7 @@ class MyPirate;
 //
 // Game coordinates are design units of the game container (the level template's frame is the same); per-frame
 // steps count display frames, the disk's fades ms of the runtime's clock.
-class GameMgrAimants : public GameMgrFramePieces {
+class GameMgrAimants : public GameMgrFrameLevels {
 public:
     static constexpr std::string_view BG_ID = "game6_bg";
     static constexpr std::string_view LEVEL_RADIX_ID = "game6_level";

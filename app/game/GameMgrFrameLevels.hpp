@@ -22,9 +22,9 @@ class RundelLoader;
 // A game: draws its order of pieces before calling init, answers firstPieceGroup, sets isFirstLvlPreloaded once
 // its content is ready (the first piece's group is then the game's to free), builds a loaded piece in
 // onPieceLoaded, and frees a released piece's group with freePieceGroup.
-class GameMgrFramePieces : public GameMgrFrame {
+class GameMgrFrameLevels : public GameMgrFrame {
 public:
-    ~GameMgrFramePieces() override;
+    ~GameMgrFrameLevels() override;
 
     // The handshake: tryTrigger, else lock input and resume.
     void startGame() override;
@@ -40,7 +40,7 @@ public:
     bool isPieceLoading() const { return !m_loadingGroup.empty(); }
 
 protected:
-    GameMgrFramePieces(std::string_view hudType, bool withLives);
+    GameMgrFrameLevels(std::string_view hudType, bool withLives);
 
     // The game's group and, while the first piece is not preloaded, the first piece's group.
     std::vector<PatternAsset> getGamePatternAsset() const override;

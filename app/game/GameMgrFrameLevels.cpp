@@ -1,4 +1,4 @@
-#include "app/game/GameMgrFramePieces.hpp"
+#include "app/game/GameMgrFrameLevels.hpp"
 
 #include "app/device/MobileDeviceMgr.hpp"
 #include "framework/assets/AssetsMgr.hpp"
@@ -6,19 +6,19 @@
 #include "framework/loading/RundelLoader.hpp"
 #include "framework/loading/RundelLoaderListener.hpp"
 
-GameMgrFramePieces::GameMgrFramePieces(std::string_view hudType, bool withLives)
+GameMgrFrameLevels::GameMgrFrameLevels(std::string_view hudType, bool withLives)
     : GameMgrFrame(hudType, withLives)
 {
 }
 
-GameMgrFramePieces::~GameMgrFramePieces()
+GameMgrFrameLevels::~GameMgrFrameLevels()
 {
     if (m_pieceLoader && !m_pieceLoader->isDestroyed()) {
         m_pieceLoader->destroy();
     }
 }
 
-std::vector<PatternAsset> GameMgrFramePieces::getGamePatternAsset() const
+std::vector<PatternAsset> GameMgrFrameLevels::getGamePatternAsset() const
 {
     std::vector<PatternAsset> patterns = GameMgrFrame::getGamePatternAsset();
     if (!isFirstLvlPreloaded) {
@@ -27,7 +27,7 @@ std::vector<PatternAsset> GameMgrFramePieces::getGamePatternAsset() const
     return patterns;
 }
 
-void GameMgrFramePieces::startGame()
+void GameMgrFrameLevels::startGame()
 {
     if (!tryTrigger()) {
         lockInput(true);
@@ -35,7 +35,7 @@ void GameMgrFramePieces::startGame()
     }
 }
 
-bool GameMgrFramePieces::tryTrigger()
+bool GameMgrFrameLevels::tryTrigger()
 {
     if (isResetting) {
         isResetting = false;
@@ -47,20 +47,20 @@ bool GameMgrFramePieces::tryTrigger()
     return true;
 }
 
-void GameMgrFramePieces::reset(std::shared_ptr<SavedDatasPelmoGame> record)
+void GameMgrFrameLevels::reset(std::shared_ptr<SavedDatasPelmoGame> record)
 {
     GameMgrFrame::reset(std::move(record));
     isResetting = true;
     loadPiece(firstPieceGroup());
 }
 
-void GameMgrFramePieces::destroy()
+void GameMgrFrameLevels::destroy()
 {
     dropPieceLoad();
     GameMgrFrame::destroy();
 }
 
-void GameMgrFramePieces::loadPiece(const std::string& group)
+void GameMgrFrameLevels::loadPiece(const std::string& group)
 {
     dropPieceLoad();
     lockInput(true);
@@ -70,13 +70,13 @@ void GameMgrFramePieces::loadPiece(const std::string& group)
     AssetsMgr::getInstance().loadAssets(*m_pieceLoader, groupPattern(group));
     std::weak_ptr<GameMgrAssets> weak = weak_from_this();
     m_pieceLoader->load(RundelLoaderListener::create([weak, generation](RundelLoader&) {
-        if (const auto self = std::static_pointer_cast<GameMgrFramePieces>(weak.lock())) {
+        if (const auto self = std::static_pointer_cast<GameMgrFrameLevels>(weak.lock())) {
             self->onPieceFilesLoaded(generation);
         }
     }));
 }
 
-void GameMgrFramePieces::onPieceFilesLoaded(int generation)
+void GameMgrFrameLevels::onPieceFilesLoaded(int generation)
 {
     if (generation != m_pieceGeneration) {
         return;
@@ -86,7 +86,7 @@ void GameMgrFramePieces::onPieceFilesLoaded(int generation)
     std::weak_ptr<GameMgrAssets> weak = weak_from_this();
     AssetsMgr::getInstance().mallocAssets(NotifyMallocAssets::create([weak, generation, group] {
                                               const auto self =
-                                                  std::static_pointer_cast<GameMgrFramePieces>(weak.lock());
+                                                  std::static_pointer_cast<GameMgrFrameLevels>(weak.lock());
                                               if (self && self->m_pieceGeneration == generation) {
                                                   self->m_loadingGroup.clear();
                                                   self->onPieceLoaded(group);
@@ -101,7 +101,7 @@ void GameMgrFramePieces::onPieceFilesLoaded(int generation)
                                           groupPattern(group));
 }
 
-void GameMgrFramePieces::dropPieceLoad()
+void GameMgrFrameLevels::dropPieceLoad()
 {
     ++m_pieceGeneration;
     if (m_pieceLoader && !m_pieceLoader->isDestroyed()) {
@@ -113,19 +113,19 @@ void GameMgrFramePieces::dropPieceLoad()
     m_loadingGroup.clear();
 }
 
-void GameMgrFramePieces::freePieceGroup(const std::string& group)
+void GameMgrFrameLevels::freePieceGroup(const std::string& group)
 {
     const auto patterns = groupPattern(group);
     AssetsMgr::getInstance().freeAssets(patterns);
     AssetsMgr::getInstance().unloadAssets(nullptr, nullptr, patterns);
 }
 
-std::vector<PatternAsset> GameMgrFramePieces::groupPattern(const std::string& group)
+std::vector<PatternAsset> GameMgrFrameLevels::groupPattern(const std::string& group)
 {
     return {PatternAsset(group, PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL)};
 }
 
-void GameMgrFramePieces::lockInput(bool locked)
+void GameMgrFrameLevels::lockInput(bool locked)
 {
     if (MobileDeviceMgr* device = MobileDeviceMgr::getInstance()) {
         device->switchLock(locked);

@@ -1,4 +1,4 @@
-#include "app/game/GameMgrFramePieces.hpp"
+#include "app/game/GameMgrFrameLevels.hpp"
 
 #include "tests/app/game/frame/GameTestWorld.hpp"
 
@@ -11,10 +11,10 @@ namespace {
 
 // A game of pieces over the real groups "game5" and "game5_level_<n>": its pieces are the card groups; it records
 // every piece built and every start, and its "entrance" is a call of enterEnd.
-class PieceGame : public GameMgrFramePieces {
+class PieceGame : public GameMgrFrameLevels {
 public:
     PieceGame()
-        : GameMgrFramePieces(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, true)
+        : GameMgrFrameLevels(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, true)
     {
     }
     std::string gameId() const override { return "5"; }
@@ -27,7 +27,7 @@ public:
         setModeVoid();
         loadPiece(group(n));
     }
-    using GameMgrFramePieces::loadPiece;
+    using GameMgrFrameLevels::loadPiece;
 
     std::vector<std::string> built;
     int started = 0;
@@ -69,7 +69,7 @@ private:
     int first = 3;
 };
 
-class GameMgrFramePiecesTest : public gametest::GameWorld {
+class GameMgrFrameLevelsTest : public gametest::GameWorld {
 protected:
     bool runUntilBuilt(const PieceGame& game, std::size_t count)
     {
@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(GameMgrFramePiecesTest, TheFirstPieceComesWithTheGamesGroupAndTheFirstPlayStartsAtOnce)
+TEST_F(GameMgrFrameLevelsTest, TheFirstPieceComesWithTheGamesGroupAndTheFirstPlayStartsAtOnce)
 {
     auto game = startGame<PieceGame>();
     EXPECT_TRUE(isAllocated("game5_bg"));
@@ -103,7 +103,7 @@ TEST_F(GameMgrFramePiecesTest, TheFirstPieceComesWithTheGamesGroupAndTheFirstPla
     EXPECT_FALSE(isLoaded("game5_card3.movie"));
 }
 
-TEST_F(GameMgrFramePiecesTest, BetweenPiecesTheNextOneLoadsBehindTheLockAndItsEntranceStartsPlay)
+TEST_F(GameMgrFrameLevelsTest, BetweenPiecesTheNextOneLoadsBehindTheLockAndItsEntranceStartsPlay)
 {
     auto game = startGame<PieceGame>();
     play(*game);
@@ -124,7 +124,7 @@ TEST_F(GameMgrFramePiecesTest, BetweenPiecesTheNextOneLoadsBehindTheLockAndItsEn
     EXPECT_EQ(game->modeName(), "Play");
 }
 
-TEST_F(GameMgrFramePiecesTest, AfterAResetStartGameRunsTheEntranceLockedAndItsEndStartsPlay)
+TEST_F(GameMgrFrameLevelsTest, AfterAResetStartGameRunsTheEntranceLockedAndItsEndStartsPlay)
 {
     // The allocation may end before or after startGame: play begins at the entrance's end either way.
     for (const bool startFirst : {false, true}) {
@@ -164,7 +164,7 @@ TEST_F(GameMgrFramePiecesTest, AfterAResetStartGameRunsTheEntranceLockedAndItsEn
     }
 }
 
-TEST_F(GameMgrFramePiecesTest, ALoadOutlivedByDestroyOrByANewerLoadLeavesNothingAllocated)
+TEST_F(GameMgrFrameLevelsTest, ALoadOutlivedByDestroyOrByANewerLoadLeavesNothingAllocated)
 {
     auto game = startGame<PieceGame>();
     play(*game);
