@@ -1,18 +1,10 @@
 #include "app/device/MobileDeviceMgr.hpp"
 #include "app/game/IGameMgr.hpp"
 #include "app/game/IGameShell.hpp"
-#include "app/game/game1/GameMgrTaupe.hpp"
-#include "app/game/game2/GameMgrPropulsion.hpp"
-#include "app/game/game3/GameMgrPuzzle.hpp"
-#include "app/game/game4/GameMgrAiguillage.hpp"
-#include "app/game/game5/GameMgrDifference.hpp"
-#include "app/game/game6/GameMgrAimants.hpp"
-#include "app/game/game7/GameMgrTri.hpp"
-#include "app/game/game8/GameMgrMemoire.hpp"
-#include "app/game/game9/GameMgrBataille.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
 #include "app/local/LocalMgr.hpp"
 #include "app/local/LocalTextField.hpp"
+#include "app/shell/GameShellPelmo.hpp"
 #include "app/shell/datas/SavedDatasPelmoGame.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/assets/PatternAsset.hpp"
@@ -66,33 +58,6 @@ std::string readFile(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The game manager the shell's factory makes for mission id 1 to 9.
-std::shared_ptr<IGameMgr> makeGame(int id)
-{
-    switch (id) {
-    case 1:
-        return std::make_shared<GameMgrTaupe>();
-    case 2:
-        return std::make_shared<GameMgrPropulsion>();
-    case 3:
-        return std::make_shared<GameMgrPuzzle>();
-    case 4:
-        return std::make_shared<GameMgrAiguillage>();
-    case 5:
-        return std::make_shared<GameMgrDifference>();
-    case 6:
-        return std::make_shared<GameMgrAimants>();
-    case 7:
-        return std::make_shared<GameMgrTri>();
-    case 8:
-        return std::make_shared<GameMgrMemoire>();
-    case 9:
-        return std::make_shared<GameMgrBataille>();
-    default:
-        return nullptr;
-    }
 }
 
 // The shell's part for one game: a real HUD in a layer above the game container; a game over pauses the game and
@@ -192,7 +157,7 @@ public:
         loadGroup("main");
         m_shell = std::make_unique<BenchGameShell>(m_runtime.stage());
 
-        auto game = makeGame(id);
+        auto game = GameShellPelmo::createGame(std::to_string(id));
         if (!game) {
             throw std::invalid_argument("no mission " + std::to_string(id));
         }

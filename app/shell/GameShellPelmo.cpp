@@ -133,10 +133,15 @@ std::shared_ptr<SavedDatasPelmoGame> GameShellPelmo::getCurGameSavedDatas()
     return std::make_shared<SavedDatasPelmoGame>(getGameSavedDatas(curGame ? curGame->gameId() : _gameId));
 }
 
+std::shared_ptr<IGameMgr> GameShellPelmo::createGame(std::string_view gameId)
+{
+    const auto* entry = findGame(gameId);
+    return entry ? entry->create() : nullptr;
+}
+
 std::shared_ptr<IGameMgr> GameShellPelmo::getGameInstance()
 {
-    const auto* entry = findGame(_gameId);
-    return entry ? entry->create() : nullptr;
+    return createGame(_gameId);
 }
 
 void GameShellPelmo::startGameMusic()

@@ -73,6 +73,8 @@ public:
     // The music and the analytics page of a game id, or none for an id that is no mission.
     static std::optional<std::string_view> gameMusic(std::string_view gameId);
     static std::optional<std::string_view> gameStatPage(std::string_view gameId);
+    // A new game manager of the mission, or none for an id that names no mission.
+    static std::shared_ptr<IGameMgr> createGame(std::string_view gameId);
 
 protected:
     // A new record from the current profile's entry for the running game (the mission chosen last without one).
