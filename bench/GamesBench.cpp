@@ -25,6 +25,7 @@
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/sound/Mixer.hpp"
+#include "tests/app/game/frame/FakeGameShell.hpp"
 #include "toolkit/Toolz.hpp"
 
 #include <benchmark/benchmark.h>
@@ -59,62 +60,6 @@ std::string readFile(const std::filesystem::path& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// The shell's part for one game: a real HUD in a layer above the game container; a game over pauses the game and
-// the HUD as the shell does.
-class BenchGameShell : public IGameShell {
-public:
-    explicit BenchGameShell(pf::Stage& stage)
-        : gameContainer(std::make_shared<pf::Sprite>())
-        , hudLayer(std::make_shared<pf::Sprite>())
-    {
-        stage.addChild(gameContainer);
-        stage.addChild(hudLayer);
-    }
-
-    void onGameReady() override { ++ready; }
-    void onGameAborted() override { ++aborted; }
-    void onGameover(std::shared_ptr<MyScore>, std::shared_ptr<SavedDatasPelmoGame>) override
-    {
-        ++gameovers;
-        if (game) {
-            game->switchPause(true);
-        }
-        if (hud) {
-            hud->switchPause(true);
-        }
-    }
-    std::shared_ptr<IMyHUD> enableGameHUD(std::string_view type) override
-    {
-        if (hud) {
-            throw std::logic_error("a HUD is already active");
-        }
-        hud = std::make_shared<MyPelmoHUD>();
-        hud->init(*this, hudLayer, type);
-        return hud;
-    }
-    std::shared_ptr<IMyHUD> getCurGameHUD() const override { return hud; }
-    std::shared_ptr<IGameMgr> getCurGame() const override { return game; }
-
-    void killGame()
-    {
-        if (game) {
-            game->destroy();
-        }
-        if (hud) {
-            hud->destroy();
-            hud.reset();
-        }
-    }
-
-    pf::SpritePtr gameContainer;
-    pf::SpritePtr hudLayer;
-    std::shared_ptr<MyPelmoHUD> hud;
-    std::shared_ptr<IGameMgr> game;
-    int ready = 0;
-    int aborted = 0;
-    int gameovers = 0;
-};
 
 std::unique_ptr<pf::VirtualClock> makeClock(pf::VirtualClock*& out)
 {
@@ -155,7 +100,7 @@ public:
         m_catalogue = AssetsMgr::parseCatalogue(readFile(Data / "assets.xml"));
         AssetsMgr::getInstance(m_catalogue.get());
         loadGroup("main");
-        m_shell = std::make_unique<BenchGameShell>(m_runtime.stage());
+        m_shell = std::make_unique<gametest::FakeGameShell>(m_runtime.stage());
 
         auto game = GameShellPelmo::createGame(std::to_string(id));
         if (!game) {
@@ -239,7 +184,7 @@ private:
     std::unique_ptr<MobileDeviceMgr> m_device;
     std::unique_ptr<LocalMgr> m_local;
     std::unique_ptr<pugi::xml_document> m_catalogue;
-    std::unique_ptr<BenchGameShell> m_shell;
+    std::unique_ptr<gametest::FakeGameShell> m_shell;
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start)
