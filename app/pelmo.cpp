@@ -1,5 +1,4 @@
 #include "app/Main.hpp"
-
 #include "framework/loading/RundelLoaderMgr.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/RealClock.hpp"
@@ -87,7 +86,7 @@ void configureServices(pf::Runtime& runtime, const pf::Settings& settings, pf::F
     if (!settings.appVersion.empty()) {
         device.appVersion = settings.appVersion;
     }
-    device.simulateAccelerometer = true;
+    device.simulateAccelerometer = settings.simulateAccelerometer;
     auto& services = runtime.service<pf::DeviceServices>(runtime, device);
     services.setExitHandler([&frontEnd] { frontEnd.stop(); });
     frontEnd.setExitHandler([&services] { services.exit(); });
@@ -110,7 +109,7 @@ int runHeadless(const pf::Settings& settings)
 {
     pf::HeadlessFrontEnd::Options options;
     if (!settings.script.empty()) {
-        auto script = pf::HeadlessScript::load(settings.script);
+        auto script = pf::HeadlessScript::load(settings.script, {.tilt = settings.simulateAccelerometer});
         if (!script) {
             pf::log(pf::Level::Error, "pelmo", script.error());
             return 2;

@@ -108,7 +108,7 @@ Problem setBool(bool& target, const std::string& value)
     return std::nullopt;
 }
 
-const std::array<Option, 20> Options{{
+const std::array<Option, 21> Options{{
     {"--data", "PELMO_DATA", "DIR", "data folder the app loads from (default: data)",
      [](Settings& s, const std::string& v) -> Problem {
          s.dataFolder = v;
@@ -221,6 +221,15 @@ const std::array<Option, 20> Options{{
              return "\"" + v + "\" is not an audio device (sdl or silent)";
          }
          s.audio = v;
+         return std::nullopt;
+     }},
+    {"--accelerometer", "PELMO_ACCELEROMETER", "MODE",
+     "accelerometer, sensor (the machine's, when it has one) or sim (arrow keys, the script's tilt) (default: sensor)",
+     [](Settings& s, const std::string& v) -> Problem {
+         if (v != "sensor" && v != "sim") {
+             return "\"" + v + "\" is not an accelerometer mode (sensor or sim)";
+         }
+         s.simulateAccelerometer = v == "sim";
          return std::nullopt;
      }},
     {"--help", nullptr, nullptr, "print this text and stop",

@@ -47,6 +47,8 @@ struct Settings {
     bool focusLossDeactivates = false;
     // "sdl" or "silent"; empty: sdl in a window, silent headless.
     std::string audio;
+    // The accelerometer is simulated (arrow keys, the script's tilt) instead of the machine's sensor.
+    bool simulateAccelerometer = false;
     bool help = false;
 
     // Looks up an environment variable; none when unset.

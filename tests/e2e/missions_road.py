@@ -29,7 +29,7 @@ for mission in range(1, 10):
                "wait 4000 ms", "shot menu%d" % mission]
 script.append("quit")
 
-road.run("\n".join(script) + "\n", "missions", max_seconds=400)
+road.run("\n".join(script) + "\n", "missions", max_seconds=400, flags=("--accelerometer", "sim"))
 for mission in range(1, 10):
     for shot in ("help", "play", "pause", "menu"):
         path = road.shot("%s%d" % (shot, mission))

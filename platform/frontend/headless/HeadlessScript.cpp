@@ -149,7 +149,8 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
 
 } // namespace
 
-Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_view source)
+Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_view source,
+                                             HeadlessAbilities abilities)
 {
     HeadlessScript script;
     int lineNumber = 0;
@@ -167,6 +168,9 @@ Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_
             continue;
         }
         auto command = parseCommand(words);
+        if (command && command->kind == Kind::Tilt && !abilities.tilt) {
+            command = Error{"tilt needs the simulated accelerometer (--accelerometer sim)"};
+        }
         if (!command) {
             return Error{std::string(source) + ":" + std::to_string(lineNumber) + ": " + command.error()};
         }
@@ -176,7 +180,7 @@ Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_
     return script;
 }
 
-Result<HeadlessScript> HeadlessScript::load(const std::filesystem::path& path)
+Result<HeadlessScript> HeadlessScript::load(const std::filesystem::path& path, HeadlessAbilities abilities)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -184,7 +188,7 @@ Result<HeadlessScript> HeadlessScript::load(const std::filesystem::path& path)
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return parse(text.str(), path.string());
+    return parse(text.str(), path.string(), abilities);
 }
 
 } // namespace pf

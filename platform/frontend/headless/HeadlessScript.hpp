@@ -10,6 +10,12 @@
 
 namespace pf {
 
+// What a headless run can play besides the pointer, keys, lifecycle, waits and shots.
+struct HeadlessAbilities {
+    // A tilt line is an error of its line without an accelerometer that takes scripted values.
+    bool tilt = true;
+};
+
 // The input a headless run plays: one command a line, '#' starts a comment. The format is in docs/settings.md.
 class HeadlessScript {
 public:
@@ -43,8 +49,9 @@ public:
         int line = 0;
     };
 
-    static Result<HeadlessScript> parse(std::string_view text, std::string_view source = "script");
-    static Result<HeadlessScript> load(const std::filesystem::path& path);
+    static Result<HeadlessScript> parse(std::string_view text, std::string_view source = "script",
+                                        HeadlessAbilities abilities = {});
+    static Result<HeadlessScript> load(const std::filesystem::path& path, HeadlessAbilities abilities = {});
 
     const std::vector<Command>& commands() const { return m_commands; }
 

@@ -102,6 +102,16 @@ TEST(HeadlessScript, BadLinesNameTheLineAndTheProblem)
     }
 }
 
+TEST(HeadlessScript, TiltWithoutTheSimulatedAccelerometerIsAnErrorOfItsLine)
+{
+    const char* text = "wait 1 ms\n# no tilt here\ntilt 0.4 0 1\n";
+    auto refused = HeadlessScript::parse(text, "s.txt", {.tilt = false});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "s.txt:3: tilt needs the simulated accelerometer (--accelerometer sim)");
+    EXPECT_TRUE(HeadlessScript::parse("wait 1 ms\ntap 1 2\n", "s.txt", {.tilt = false}).ok());
+    EXPECT_TRUE(HeadlessScript::parse(text, "s.txt", {.tilt = true}).ok());
+}
+
 TEST(HeadlessScript, MissingFileIsAnError)
 {
     auto script = HeadlessScript::load("/nonexistent/script.txt");

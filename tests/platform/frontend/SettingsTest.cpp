@@ -42,6 +42,7 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_EQ(s.seed, 1u);
              EXPECT_FALSE(s.focusLossDeactivates);
              EXPECT_TRUE(s.audio.empty());
+             EXPECT_FALSE(s.simulateAccelerometer);
          }},
         {"environment over default",
          {},
@@ -81,6 +82,14 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_EQ(s.seed, 18446744073709551615u);
              EXPECT_EQ(s.audio, "sdl");
          }},
+        {"simulated accelerometer",
+         {},
+         {{"PELMO_ACCELEROMETER", "sim"}},
+         [](const Settings& s) { EXPECT_TRUE(s.simulateAccelerometer); }},
+        {"sensor flag over simulation variable",
+         {"--accelerometer", "sensor"},
+         {{"PELMO_ACCELEROMETER", "sim"}},
+         [](const Settings& s) { EXPECT_FALSE(s.simulateAccelerometer); }},
         {"analytics and window",
          {"--collector", "http://127.0.0.1:8080", "--focus-deactivates"},
          {{"PELMO_SITE", "512345"}, {"PELMO_WINDOW", "1136x640"}, {"PELMO_STORE_DIR", "/tmp/s"}},
@@ -121,6 +130,7 @@ TEST(Settings, BadValuesAreRejectedWithAMessage)
         {{"--max-seconds", "1e300"}, {}, "is not a positive number of seconds"},
         {{"--seed", "-1"}, {}, "--seed"},
         {{"--audio", "alsa"}, {}, "is not an audio device"},
+        {{"--accelerometer", "keys"}, {}, "--accelerometer: \"keys\" is not an accelerometer mode (sensor or sim)"},
         {{"--headless=maybe"}, {}, "--headless: \"maybe\" is not one of"},
         {{"--collector", "file:///etc/passwd"}, {}, "is not an http or https address"},
         {{"--collector", "http://a b"}, {}, "spaces or control characters"},
@@ -145,11 +155,26 @@ TEST(Settings, BadValuesAreRejectedWithAMessage)
 TEST(Settings, HelpListsEveryFlagWithItsVariable)
 {
     const std::string help = Settings::helpText();
-    for (const char* part :
-         {"--data DIR, PELMO_DATA", "--store-dir DIR, PELMO_STORE_DIR", "--lang CODE, PELMO_LANG",
-          "--os TEXT, PELMO_OS", "--screen WxH, PELMO_SCREEN", "--dpi N, PELMO_DPI", "PELMO_APP_VERSION",
-          "PELMO_COLLECTOR", "PELMO_SITE", "PELMO_WINDOW", "PELMO_HEADLESS", "PELMO_SCRIPT", "PELMO_SHOTS",
-          "PELMO_FRAMES", "PELMO_MAX_SECONDS", "PELMO_SEED", "PELMO_FOCUS_DEACTIVATES", "PELMO_AUDIO", "--help"}) {
+    for (const char* part : {"--data DIR, PELMO_DATA",
+                             "--store-dir DIR, PELMO_STORE_DIR",
+                             "--lang CODE, PELMO_LANG",
+                             "--os TEXT, PELMO_OS",
+                             "--screen WxH, PELMO_SCREEN",
+                             "--dpi N, PELMO_DPI",
+                             "PELMO_APP_VERSION",
+                             "PELMO_COLLECTOR",
+                             "PELMO_SITE",
+                             "PELMO_WINDOW",
+                             "PELMO_HEADLESS",
+                             "PELMO_SCRIPT",
+                             "PELMO_SHOTS",
+                             "PELMO_FRAMES",
+                             "PELMO_MAX_SECONDS",
+                             "PELMO_SEED",
+                             "PELMO_FOCUS_DEACTIVATES",
+                             "PELMO_AUDIO",
+                             "--accelerometer MODE, PELMO_ACCELEROMETER",
+                             "--help"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }
