@@ -4,8 +4,6 @@
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/assets/PatternAsset.hpp"
-#include "framework/bitmap/BitmapMovieClip.hpp"
-#include "framework/display/InterpoPiloter.hpp"
 #include "framework/loading/LoadingFile.hpp"
 #include "framework/loading/RundelLoader.hpp"
 #include "framework/loading/RundelLoaderListener.hpp"
@@ -17,6 +15,7 @@
 #include "platform/movie/MovieClip.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/sound/Mp3Decoder.hpp"
+#include "tests/data/DataArt.hpp"
 #include "tests/framework/FrameworkFixture.hpp"
 
 #include <cairo.h>
@@ -33,6 +32,9 @@
 #include <vector>
 
 namespace {
+
+using dataart::childAt;
+using dataart::registerArtClasses;
 
 const std::filesystem::path Data = PELMO_DATA;
 const std::vector<std::string> Languages = {"en", "es", "de"};
@@ -104,29 +106,6 @@ std::set<std::string> placeholderIds()
         }
     }
     return ids;
-}
-
-void registerArtClasses(const std::shared_ptr<pf::ClassSpace>& space)
-{
-    space->registerClass("LocalTextField", [] { return std::make_shared<pf::Sprite>(); });
-    space->registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
-    space->registerClass("BitmapMovieClip", [] { return std::make_shared<BitmapMovieClip>(); });
-    // Mission 4 binds these symbols to its own classes; plain clips stand in for them here.
-    space->registerClass("game4_Cell", [] { return std::make_shared<pf::MovieClip>(); });
-    space->registerClass("game4_Interface", [] { return std::make_shared<pf::MovieClip>(); });
-}
-
-// The object at a path of child names ("mcButtons/btCredits/mcUp/txt"), or null.
-pf::DisplayObjectPtr childAt(const pf::DisplayObjectPtr& root, const std::string& path)
-{
-    pf::DisplayObjectPtr at = root;
-    std::stringstream parts(path);
-    std::string name;
-    while (at && std::getline(parts, name, '/')) {
-        auto container = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(at);
-        at = container ? container->getChildByName(name) : nullptr;
-    }
-    return at;
 }
 
 int framesOf(const pf::DisplayObjectPtr& object)

@@ -65,19 +65,20 @@ def credits(m):
     overlay.add("panel", panel_shape(760, 520), x=100, y=60)
     text_field(overlay, "txt", 140, 100, 640, 440, en("confidentialite_content"), html=True, wrap=True,
                size=22, bold=False, align="left")
-    overlay.add("slider", "main_screen_Credits_ScrollContent_slider", name="mcSlider", x=820, y=110,
+    overlay.add("slider", "main_screen_Credits_ScrollContent_slider", name="mcSlider", x=820, y=120,
                 params=[("targetName", "txt")])
     overlay.add("back", "main_screen_Credits_ScrollContent_btBack", name="btBack")
     overlay.add("close", "main_screen_Credits_ScrollContent_btClose", name="btClose", x=850, y=70)
 
 
 def more_apps(m):
-    button(m, "main_screen_MoreApps_btClose", 76, 76, color="red", icon=icon_close, round_=True)
+    # The code puts the close button's origin on the visible right edge: the button is drawn left of it.
+    button(m, "main_screen_MoreApps_btClose", 76, 76, color="red", icon=icon_close, round_=True, dx=-50)
     top = m.symbol("main_screen_MoreApps_top_223")
     top.add("bar", Shape().rect(FULL_X, FULL_Y, FULL_W, 140, fill=P["orange"]).rect(
         FULL_X, 96, FULL_W, 8, fill=P["orangeDark"]))
     text_field(top, "txtUp", 180, 30, 600, 50, en("moreApps_title"), "moreApps_title", size=38, color=P["white"])
-    top.add("close", "main_screen_MoreApps_btClose", name="btClose", x=900, y=50)
+    top.add("close", "main_screen_MoreApps_btClose", name="btClose", x=960, y=50)
     top.add("view", Shape().rect(0, 0, 4, 4, fill="#000000", alpha=0), name="mcTopWebView", y=104)
     screen = m.symbol("main_screen_MoreApps")
     screen.add("bg", Shape().rect(FULL_X, FULL_Y, FULL_W, FULL_H, fill=P["cream"]))

@@ -19,13 +19,16 @@ KIND_COLORS = {
 R = 46
 # A rock beside a side spot, in the spot's units: the monster hides behind it.
 ROCK_W = 110
-# Spot kinds: symbol -> (layout, scale of the monster). "up": a ground hole the monster rises from; "right": the
-# monster comes out to the right of a rock (hidden 100 units to the left); "left": the mirror.
+# Spot kinds: symbol -> (layout, scale of the monster, where the drawing stands from the spot's origin). "up": a
+# ground hole the monster rises from; "right": the monster comes out to the right of a rock (hidden 100 units to
+# the left); "left": the mirror. The drawings are moved so that every shown monster lies on the stage, below the
+# HUD's bar and clear of the other spots' monsters: the spot3 holes stand near the top edge, a spot4 hole near the
+# right edge, and the spot1 monster just above a spot4 one.
 SPOTS = {
-    "game1_spot1": ("left", 1.0),
-    "game1_spot2": ("right", 1.0),
-    "game1_spot3": ("up", 0.95),
-    "game1_spot4": ("up", 1.15),
+    "game1_spot1": ("left", 1.0, (0, -14)),
+    "game1_spot2": ("right", 1.0, (0, 0)),
+    "game1_spot3": ("up", 0.95, (0, 96)),
+    "game1_spot4": ("up", 1.15, (-40, 0)),
 }
 
 
@@ -125,9 +128,9 @@ def rock_shape(x, w, h, fill=P["greyDark"], dark=P["ink"], light=P["grey"]):
     return s
 
 
-def spot(m, name, layout, scale):
+def spot(m, name, layout, scale, at):
     """A spot: frame k shows monster kind k as "mcMonster" (with its tap area "mcZone"), authored where it shows;
-    "mcMask" is the opening it shows through."""
+    "mcMask" is the opening it shows through. The whole drawing stands at `at` from the spot's origin."""
     for kind in range(1, NB_KINDS + 1):
         if not m.has("game1_monster%d" % kind):
             body = m.symbol("game1_monster%d" % kind, kind="sprite")
@@ -138,10 +141,12 @@ def spot(m, name, layout, scale):
     sym = m.symbol(name, frames=NB_KINDS)
     sym.script(1, "<stop/>")
     r = R * scale
+    ax, ay = at
     if layout == "up":
         hole_w = r * 1.45
         sym.add("hole", Shape().ellipse(0, 0, hole_w, hole_w * 0.3, fill=P["ink"])
-                .ellipse(0, 3, hole_w * 0.8, hole_w * 0.18, fill="#000000", alpha=0.5))
+                .ellipse(0, 3, hole_w * 0.8, hole_w * 0.18, fill="#000000", alpha=0.5), x=ax,
+                y=ay)
         mx, my = 0, -r * 0.95
         mask = Shape().path("M %.1f 0 L %.1f -260 L %.1f -260 L %.1f 0 Q 0 %.1f %.1f 0 Z" % (
             -hole_w, -hole_w, hole_w, hole_w, hole_w * 0.6, -hole_w), fill=P["red"])
@@ -161,10 +166,10 @@ def spot(m, name, layout, scale):
             rock_x + ROCK_W * 0.3, rock_x + ROCK_W * 0.34, rock_x + ROCK_W * 0.4, rock_x + ROCK_W * 0.46,
             rock_x + ROCK_W * 0.52), fill=P["greenDark"])
     for kind in range(1, NB_KINDS + 1):
-        sym.add("monster%d" % kind, "game1_monster%d" % kind, name="mcMonster", frames=str(kind), x=mx, y=my,
-                scale=scale if scale != 1 else None)
-    sym.add("front", lip)
-    sym.add("mask", mask_symbol(m, name, mask), name="mcMask", visible=False)
+        sym.add("monster%d" % kind, "game1_monster%d" % kind, name="mcMonster", frames=str(kind), x=mx + ax,
+                y=my + ay, scale=scale if scale != 1 else None)
+    sym.add("front", lip, x=ax, y=ay)
+    sym.add("mask", mask_symbol(m, name, mask), name="mcMask", visible=False, x=ax, y=ay)
 
 
 def mask_symbol(m, name, shape):
@@ -253,7 +258,7 @@ def game1_movie():
     background(m)
     columns(m)
     rocks(m)
-    for name, (layout, scale) in SPOTS.items():
-        spot(m, name, layout, scale)
+    for name, (layout, scale, at) in SPOTS.items():
+        spot(m, name, layout, scale, at)
     tapped(m)
     return m

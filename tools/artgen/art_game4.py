@@ -15,7 +15,9 @@ TRAIN_FRAMES = 78
 RUN_FRAME = 2
 RUN_END = 32
 FALL_FRAME = 33
-CHUTE_GAP = 190
+CHUTE_GAP = 170
+# The slots sit this far below the chute's origin, so that the top one clears the HUD's help button.
+CHUTE_DROP = 25
 RAIL_SOUND = "game4_sound_rail"
 
 # The tuning text: ten pairs between "&", a comment piece between two pairs.
@@ -226,18 +228,20 @@ def background_symbol(m):
 
 
 def interface_symbol(m):
-    """The chute: a panel with three slots "mcCell0" to "mcCell2", centred on the origin of "mcChutier"."""
+    """The chute: a panel with three slots "mcCell0" to "mcCell2", centred CHUTE_DROP below the origin of
+    "mcChutier"."""
     panel = Shape()
     h = CHUTE_GAP * 3 + 10
-    panel.rect(-88, -h / 2 + 8, 176, h, fill="#000000", radius=30, alpha=0.25)
-    panel.rect(-92, -h / 2, 176, h, fill=P["night"], radius=30, stroke=P["gold"], width=5)
+    top = CHUTE_DROP - h / 2
+    panel.rect(-88, top + 8, 176, h, fill="#000000", radius=30, alpha=0.25)
+    panel.rect(-92, top, 176, h, fill=P["night"], radius=30, stroke=P["gold"], width=5)
     for i in range(3):
-        y = (i - 1) * CHUTE_GAP
+        y = CHUTE_DROP + (i - 1) * CHUTE_GAP
         panel.rect(-72, y - 72, 144, 144, fill=P["sky"], radius=22, alpha=0.8)
     chute = m.symbol("game4_Chutier")
     chute.add("panel", panel)
     for i in range(3):
-        chute.add("cell%d" % i, "game4_Cell", name="mcCell%d" % i, y=(i - 1) * CHUTE_GAP)
+        chute.add("cell%d" % i, "game4_Cell", name="mcCell%d" % i, y=CHUTE_DROP + (i - 1) * CHUTE_GAP)
     ui = m.symbol("game4_Interface", cls="game4_Interface")
     ui.add("chutier", "game4_Chutier", name="mcChutier", x=1200, y=320)
 

@@ -1,0 +1,330 @@
+// Every control a child taps lies on the 960 x 640 stage and under no other control nor the HUD's bar, where the
+// code places it at that stage size: on every screen of the shell, and in the missions under their HUD.
+
+#include "app/game/game1/GameMgrTaupe.hpp"
+#include "app/game/game4/game4_Cell.hpp"
+#include "app/game/game4/game4_Interface.hpp"
+#include "app/game/hud/MyPelmoHUD.hpp"
+#include "platform/display/Rectangle.hpp"
+#include "platform/movie/Movie.hpp"
+#include "tests/data/DataArt.hpp"
+#include "tests/framework/FrameworkFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dataart::childAt;
+
+const std::filesystem::path Data = PELMO_DATA;
+const pf::Rectangle Stage{0, 0, 960, 640};
+// The visible area's edges at 960 x 640: where the code aligns the clips it puts on an edge.
+constexpr double Left = 0;
+constexpr double Top = 0;
+constexpr double Right = 960;
+
+std::string describe(const pf::Rectangle& r)
+{
+    std::ostringstream text;
+    text << "(" << r.left() << ", " << r.top() << ") to (" << r.right() << ", " << r.bottom() << ")";
+    return text.str();
+}
+
+bool contains(const pf::Rectangle& outer, const pf::Rectangle& inner)
+{
+    return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+// Instances of the data's symbols, one class space a movie, with stand-ins for the classes the art binds.
+class ArtMovies {
+public:
+    pf::DisplayObjectContainerPtr create(const std::string& file, const std::string& symbol)
+    {
+        auto& movie = m_movies[file];
+        if (!movie) {
+            auto space = pf::ClassSpace::createApplication();
+            dataart::registerArtClasses(space);
+            auto loaded = pf::Movie::loadFile((Data / file).string(), space);
+            EXPECT_TRUE(loaded) << loaded.error();
+            if (!loaded) {
+                return nullptr;
+            }
+            movie = *loaded;
+        }
+        auto made = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(movie->create(symbol));
+        EXPECT_TRUE(made) << file << " lacks " << symbol;
+        return made;
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<pf::Movie>> m_movies;
+};
+
+// What a child sees of one screen: the controls it taps and what is drawn over them. A control must lie on the
+// stage, clear of every cover and of every other control, but for the controls inside it.
+class StageScene {
+public:
+    explicit StageScene(std::string name)
+        : m_name(std::move(name))
+        , m_stage(std::make_shared<pf::Sprite>())
+    {
+    }
+
+    // Puts the object on the stage at (x, y), above what is there.
+    void place(const pf::DisplayObjectPtr& object, double x, double y)
+    {
+        object->setX(x);
+        object->setY(y);
+        m_stage->addChild(object);
+    }
+
+    // Every visible child named "bt..." under the object is a control; the ones inside a control are too.
+    void addButtons(const pf::DisplayObjectPtr& object, const std::string& path = "")
+    {
+        auto box = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(object);
+        for (int i = 0; box && i < box->numChildren(); ++i) {
+            const auto child = box->getChildAt(i);
+            if (!child->visible()) {
+                continue;
+            }
+            const std::string childPath = path.empty() ? child->name() : path + "/" + child->name();
+            if (child->name().starts_with("bt")) {
+                addControl(childPath, child);
+            }
+            addButtons(child, childPath);
+        }
+    }
+
+    void addControl(const std::string& name, const pf::DisplayObjectPtr& object)
+    {
+        ASSERT_TRUE(object) << m_name << " lacks " << name;
+        m_controls.push_back({name, object->getBounds(m_stage.get()), object.get()});
+    }
+    void addControl(const std::string& name, const pf::Rectangle& rect) { m_controls.push_back({name, rect, nullptr}); }
+
+    void addCover(const std::string& name, const pf::DisplayObjectPtr& object)
+    {
+        ASSERT_TRUE(object) << m_name << " lacks " << name;
+        m_covers.push_back({name, object->getBounds(m_stage.get()), object.get()});
+    }
+
+    const pf::Sprite& stage() const { return *m_stage; }
+
+    void check() const
+    {
+        EXPECT_FALSE(m_controls.empty()) << m_name;
+        for (std::size_t i = 0; i < m_controls.size(); ++i) {
+            const Item& control = m_controls[i];
+            EXPECT_TRUE(contains(Stage, control.rect))
+                << m_name << ": " << control.name << " at " << describe(control.rect) << " is not all on the stage";
+            for (const Item& cover : m_covers) {
+                EXPECT_FALSE(control.rect.intersects(cover.rect))
+                    << m_name << ": " << control.name << " at " << describe(control.rect) << " lies under "
+                    << cover.name << " at " << describe(cover.rect);
+            }
+            for (std::size_t j = i + 1; j < m_controls.size(); ++j) {
+                const Item& other = m_controls[j];
+                EXPECT_FALSE(control.rect.intersects(other.rect) && !nested(control, other))
+                    << m_name << ": " << control.name << " at " << describe(control.rect) << " and " << other.name
+                    << " at " << describe(other.rect) << " overlap";
+            }
+        }
+    }
+
+private:
+    struct Item {
+        std::string name;
+        pf::Rectangle rect;
+        const pf::DisplayObject* object;
+    };
+
+    static bool inside(const pf::DisplayObject* inner, const pf::DisplayObject* outer)
+    {
+        for (auto* at = inner ? inner->parent() : nullptr; at && outer; at = at->parent()) {
+            if (at == outer) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static bool nested(const Item& a, const Item& b)
+    {
+        return inside(a.object, b.object) || inside(b.object, a.object);
+    }
+
+    std::string m_name;
+    std::shared_ptr<pf::Sprite> m_stage;
+    std::vector<Item> m_controls;
+    std::vector<Item> m_covers;
+};
+
+// A child the code aligns on the visible area's edges; an absent value keeps the art's.
+struct Anchor {
+    std::string path;
+    std::optional<double> x;
+    std::optional<double> y;
+};
+
+struct ScreenArt {
+    std::string movie;
+    std::string symbol;
+    std::vector<Anchor> anchors;
+    // Controls besides the buttons: what is dragged, or tapped without being a button.
+    std::vector<std::string> taps;
+};
+
+class StageControls : public FrameworkFixture {
+protected:
+    // The screen's symbol on the stage with its children aligned as the code aligns them, its buttons and taps.
+    pf::DisplayObjectContainerPtr placeScreen(StageScene& scene, const ScreenArt& art)
+    {
+        auto screen = movies.create(art.movie, art.symbol);
+        if (!screen) {
+            return nullptr;
+        }
+        for (const Anchor& anchor : art.anchors) {
+            auto child = childAt(screen, anchor.path);
+            EXPECT_TRUE(child) << art.symbol << " lacks " << anchor.path;
+            if (child) {
+                child->setX(anchor.x.value_or(child->x()));
+                child->setY(anchor.y.value_or(child->y()));
+            }
+        }
+        scene.place(screen, 0, 0);
+        return screen;
+    }
+
+    // The HUD of that type at the top edge, its menu button on the left edge and its help button on the right.
+    void placeHud(StageScene& scene, std::string_view type)
+    {
+        auto hud = movies.create("main.movie", std::string(MyPelmoHUD::ASSET_ID) + std::string(type));
+        ASSERT_TRUE(hud);
+        for (auto [name, x] : {std::pair{MyPelmoHUD::BT_MENU_NAME, Left}, std::pair{MyPelmoHUD::BT_HELP_NAME, Right}}) {
+            auto button = childAt(hud, std::string(name));
+            ASSERT_TRUE(button) << type << " lacks " << name;
+            button->setX(x);
+        }
+        scene.place(hud, 0, Top);
+        scene.addCover("the HUD's bar", childAt(hud, std::string(MyPelmoHUD::COUNTERS_NAME)));
+        scene.addButtons(hud, "HUD");
+    }
+
+    ArtMovies movies;
+};
+
+TEST_F(StageControls, EveryScreenOfTheShell)
+{
+    const std::vector<ScreenArt> screens = {
+        {"main.movie", "main_screen_MainMenu", {{"mcButtons", Left, Top}, {"mcLogo", {}, Top}}, {}},
+        {"main.movie",
+         "main_screen_SelectChar",
+         {},
+         {"mcPicto0", "mcPicto1", "mcPicto2", "mcPicto3", "mcPicto4", "mcPicto5", "mcPicto6", "mcPicto7", "mcPicto8",
+          "mcPicto9"}},
+        {"main.movie", "main_screen_ConfirmDelChar", {}, {}},
+        {"gamemenu.movie", "main_screen_GameMenu", {{"btBack", Left, Top}, {"mcScroll", {}, Top}}, {}},
+        {"gamemenu.movie", "main_screen_AllBadges", {}, {}},
+        {"main.movie", "main_screen_Aide", {{"mcLeft", Left, {}}, {"btMenu", Left, Top}}, {}},
+        {"main.movie", "main_screen_Gameover", {}, {}},
+        {"main.movie", "main_screen_Credits", {{"btBack", Left, Top}}, {}},
+        {"main.movie", "main_screen_Credits_ScrollContent", {{"btBack", Left, Top}}, {"mcSlider"}},
+        {"main.movie", "main_screen_MoreApps", {{"mcTop", {}, Top}, {"mcTop/btClose", Right, {}}}, {}},
+        {"main.movie", "main_screen_parentalGate", {}, {"mcToken"}},
+        {"main.movie", "main_screen_Alert", {}, {}},
+    };
+    for (const ScreenArt& art : screens) {
+        SCOPED_TRACE(art.symbol);
+        StageScene scene(art.symbol);
+        auto screen = placeScreen(scene, art);
+        ASSERT_TRUE(screen);
+        scene.addButtons(screen);
+        for (const std::string& tap : art.taps) {
+            scene.addControl(tap, childAt(screen, tap));
+        }
+        scene.check();
+    }
+}
+
+TEST_F(StageControls, EveryPlayerOfThePlayersScreen)
+{
+    StageScene scene("main_screen_ChoixJoueur with three players");
+    auto screen = placeScreen(
+        scene, {"main.movie", "main_screen_ChoixJoueur", {{"btBack", Left, Top}, {"mcTitle", {}, Top}}, {}});
+    ASSERT_TRUE(screen);
+    scene.addButtons(screen);
+    auto holder = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(childAt(screen, "mcProfiles"));
+    ASSERT_TRUE(holder);
+    for (int n = 0; n < 3; ++n) {
+        auto place = holder->getChildByName("mc" + std::to_string(n));
+        ASSERT_TRUE(place) << n;
+        auto player = movies.create("main.movie", "main_screen_ChoixJoueur_profiles_profileDefined");
+        ASSERT_TRUE(player);
+        player->setX(place->x());
+        player->setY(place->y());
+        holder->addChild(player);
+        scene.addControl("player " + std::to_string(n), player);
+        scene.addButtons(player, "player " + std::to_string(n));
+    }
+    scene.check();
+}
+
+TEST_F(StageControls, EveryMissionsHudAndTheWhackedMonsters)
+{
+    StageScene scene("mission 1");
+    for (std::size_t i = 0; i < GameMgrTaupe::SPOT_TABLE.size(); ++i) {
+        const GameMgrTaupe::Spot& spot = GameMgrTaupe::SPOT_TABLE[i];
+        auto clip = std::dynamic_pointer_cast<pf::MovieClip>(movies.create("game1_app.movie", spot.ref));
+        ASSERT_TRUE(clip) << spot.ref;
+        scene.place(clip, spot.pos.x, spot.pos.y);
+        // The monster shows where its art puts it; every kind is drawn its own way.
+        pf::Rectangle shown;
+        for (int kind = 1; kind <= clip->totalFrames(); ++kind) {
+            clip->gotoAndStop(kind);
+            auto monster = childAt(clip, "mcMonster");
+            ASSERT_TRUE(monster) << spot.ref << " frame " << kind;
+            shown = shown.united(monster->getBounds(&scene.stage()));
+        }
+        std::ostringstream name;
+        name << "the monster of the spot at (" << spot.pos.x << ", " << spot.pos.y << ")";
+        scene.addControl(name.str(), shown);
+    }
+    placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
+    scene.check();
+
+    StageScene timeHud("the HUD without lives");
+    placeHud(timeHud, MyPelmoHUD::TYPE_SCORE_TIME);
+    timeHud.check();
+}
+
+TEST_F(StageControls, TheCandidatesOfTheTrackMissionsChute)
+{
+    StageScene scene("mission 4");
+    auto ui = movies.create("game4_app.movie", "game4_Interface");
+    ASSERT_TRUE(ui);
+    scene.place(ui, 0, 0);
+    auto chute = childAt(ui, "mcChutier");
+    ASSERT_TRUE(chute);
+    // The chute slides in to its resting place; a candidate is pressed on its square.
+    chute->setX(game4::game4_Interface::X_IN);
+    chute->setY(game4::game4_Interface::Y);
+    for (int slot = 0; slot < 3; ++slot) {
+        auto cell = childAt(chute, "mcCell" + std::to_string(slot));
+        ASSERT_TRUE(cell) << slot;
+        const pf::Point centre = cell->localToGlobal({0, 0});
+        const double half = game4::game4_Cell::SIZE / 2;
+        scene.addControl("the candidate " + std::to_string(slot),
+                         pf::Rectangle{centre.x - half, centre.y - half, 2 * half, 2 * half});
+    }
+    placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
+    scene.check();
+}
+
+} // namespace
