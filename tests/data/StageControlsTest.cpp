@@ -2,8 +2,13 @@
 // code places it at that stage size: on every screen of the shell, and in the missions under their HUD.
 
 #include "app/game/game1/GameMgrTaupe.hpp"
+#include "app/game/game3/GameMgrPuzzle.hpp"
+#include "app/game/game3/PuzzleLevel.hpp"
 #include "app/game/game4/game4_Cell.hpp"
 #include "app/game/game4/game4_Interface.hpp"
+#include "app/game/game5/GameMgrDifference.hpp"
+#include "app/game/game5/MyCard.hpp"
+#include "app/game/game8/GameMgrMemoire.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/movie/Movie.hpp"
@@ -48,6 +53,14 @@ class ArtMovies {
 public:
     pf::DisplayObjectContainerPtr create(const std::string& file, const std::string& symbol)
     {
+        auto made = find(file, symbol);
+        EXPECT_TRUE(made) << file << " lacks " << symbol;
+        return made;
+    }
+
+    // The instance, or null when the movie has no such symbol.
+    pf::DisplayObjectContainerPtr find(const std::string& file, const std::string& symbol)
+    {
         auto& movie = m_movies[file];
         if (!movie) {
             auto space = pf::ClassSpace::createApplication();
@@ -59,9 +72,7 @@ public:
             }
             movie = *loaded;
         }
-        auto made = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(movie->create(symbol));
-        EXPECT_TRUE(made) << file << " lacks " << symbol;
-        return made;
+        return std::dynamic_pointer_cast<pf::DisplayObjectContainer>(movie->create(symbol));
     }
 
 private:
@@ -69,7 +80,8 @@ private:
 };
 
 // What a child sees of one screen: the controls it taps and what is drawn over them. A control must lie on the
-// stage, clear of every cover and of every other control, but for the controls inside it.
+// stage, and share no point with a cover or with another control, but for the controls inside it. Controls given
+// by a rectangle take all of it.
 class StageScene {
 public:
     explicit StageScene(std::string name)
@@ -103,17 +115,22 @@ public:
         }
     }
 
-    void addControl(const std::string& name, const pf::DisplayObjectPtr& object)
+    // Controls of one group (the pieces of a puzzle, the differences of a card) may overlap each other: the game
+    // settles a press on several of them.
+    void addControl(const std::string& name, const pf::DisplayObjectPtr& object, const std::string& group = "")
     {
         ASSERT_TRUE(object) << m_name << " lacks " << name;
-        m_controls.push_back({name, object->getBounds(m_stage.get()), object.get()});
+        m_controls.push_back({name, object->getBounds(m_stage.get()), object.get(), group});
     }
-    void addControl(const std::string& name, const pf::Rectangle& rect) { m_controls.push_back({name, rect, nullptr}); }
+    void addControl(const std::string& name, const pf::Rectangle& rect)
+    {
+        m_controls.push_back({name, rect, nullptr, ""});
+    }
 
     void addCover(const std::string& name, const pf::DisplayObjectPtr& object)
     {
         ASSERT_TRUE(object) << m_name << " lacks " << name;
-        m_covers.push_back({name, object->getBounds(m_stage.get()), object.get()});
+        m_covers.push_back({name, object->getBounds(m_stage.get()), object.get(), ""});
     }
 
     const pf::Sprite& stage() const { return *m_stage; }
@@ -123,16 +140,17 @@ public:
         EXPECT_FALSE(m_controls.empty()) << m_name;
         for (std::size_t i = 0; i < m_controls.size(); ++i) {
             const Item& control = m_controls[i];
+            EXPECT_FALSE(control.rect.isEmpty()) << m_name << ": " << control.name << " takes no room";
             EXPECT_TRUE(contains(Stage, control.rect))
                 << m_name << ": " << control.name << " at " << describe(control.rect) << " is not all on the stage";
             for (const Item& cover : m_covers) {
-                EXPECT_FALSE(control.rect.intersects(cover.rect))
+                EXPECT_FALSE(overlap(control, cover))
                     << m_name << ": " << control.name << " at " << describe(control.rect) << " lies under "
                     << cover.name << " at " << describe(cover.rect);
             }
             for (std::size_t j = i + 1; j < m_controls.size(); ++j) {
                 const Item& other = m_controls[j];
-                EXPECT_FALSE(control.rect.intersects(other.rect) && !nested(control, other))
+                EXPECT_FALSE(!nested(control, other) && !peers(control, other) && overlap(control, other))
                     << m_name << ": " << control.name << " at " << describe(control.rect) << " and " << other.name
                     << " at " << describe(other.rect) << " overlap";
             }
@@ -144,7 +162,10 @@ private:
         std::string name;
         pf::Rectangle rect;
         const pf::DisplayObject* object;
+        std::string group;
     };
+
+    static bool peers(const Item& a, const Item& b) { return !a.group.empty() && a.group == b.group; }
 
     static bool inside(const pf::DisplayObject* inner, const pf::DisplayObject* outer)
     {
@@ -158,6 +179,25 @@ private:
     static bool nested(const Item& a, const Item& b)
     {
         return inside(a.object, b.object) || inside(b.object, a.object);
+    }
+
+    // Whether both take a point: a point of their shapes, for the items drawn on the stage.
+    static bool takes(const Item& item, double x, double y)
+    {
+        return !item.object || item.object->hitTestPoint(x, y, true);
+    }
+    static bool overlap(const Item& a, const Item& b)
+    {
+        const pf::Rectangle common = a.rect.intersection(b.rect);
+        constexpr double Step = 1;
+        for (double y = common.top(); !common.isEmpty() && y <= common.bottom(); y += Step) {
+            for (double x = common.left(); x <= common.right(); x += Step) {
+                if (takes(a, x, y) && takes(b, x, y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     std::string m_name;
@@ -325,6 +365,70 @@ TEST_F(StageControls, TheCandidatesOfTheTrackMissionsChute)
     }
     placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
     scene.check();
+}
+
+TEST_F(StageControls, ThePiecesOfEveryPuzzleWhereTheyWait)
+{
+    for (int level = 1; level <= GameMgrPuzzle::TOTAL_LEVELS; ++level) {
+        const std::string symbol = std::string(game3::PuzzleLevel::LEVEL_ASSET_RADIX) + std::to_string(level);
+        StageScene scene("mission 3, " + symbol);
+        auto art = movies.create("game3.movie", symbol);
+        ASSERT_TRUE(art);
+        scene.place(art, 0, 0);
+        auto pieces = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(childAt(art, "mcItems"));
+        ASSERT_TRUE(pieces && pieces->numChildren() > 0) << symbol;
+        for (int i = 0; i < pieces->numChildren(); ++i) {
+            scene.addControl("the piece " + pieces->getChildAt(i)->className(), pieces->getChildAt(i), "pieces");
+        }
+        placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME);
+        scene.check();
+    }
+}
+
+TEST_F(StageControls, TheDifferencesOfEveryCardOnBothSides)
+{
+    for (int card = 1; card <= GameMgrDifference::NB_CARDS; ++card) {
+        const std::string symbol = std::string(game5::MyCard::CARD_ASSET_RADIX) + std::to_string(card);
+        StageScene scene("mission 5, " + symbol);
+        for (auto [side, at] : {std::pair{"left", GameMgrDifference::CARD_LEFT_POSITION},
+                                std::pair{"right", GameMgrDifference::CARD_RIGHT_POSITION}}) {
+            auto art = movies.create(symbol + ".movie", symbol);
+            ASSERT_TRUE(art);
+            scene.place(art, at.x, at.y);
+            auto hits = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(childAt(art, "mcHits"));
+            ASSERT_TRUE(hits && hits->numChildren() > 0) << symbol;
+            for (int i = 0; i < hits->numChildren(); ++i) {
+                scene.addControl(std::string("the ") + side + " difference " + hits->getChildAt(i)->name(),
+                                 hits->getChildAt(i), side);
+            }
+        }
+        placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
+        scene.check();
+    }
+}
+
+TEST_F(StageControls, EveryRowOfCardsOfTheMemoryMission)
+{
+    int rows = 0;
+    for (int model = 1;; ++model) {
+        const std::string symbol = std::string(GameMgrMemoire::CARDS_MODEL_ASSET_RADIX) + std::to_string(model);
+        auto row = movies.find("game8.movie", symbol);
+        if (!row) {
+            break;
+        }
+        ++rows;
+        StageScene scene("mission 8, " + symbol);
+        scene.place(row, 0, 0);
+        for (int i = 0; i < row->numChildren(); ++i) {
+            const auto card = row->getChildAt(i);
+            if (card->name().starts_with(GameMgrMemoire::CARD_ITEM_RADIX)) {
+                scene.addControl("the card " + card->name(), card);
+            }
+        }
+        placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
+        scene.check();
+    }
+    EXPECT_GT(rows, 0);
 }
 
 } // namespace

@@ -107,9 +107,10 @@ def items(m):
 
 
 # Each level: the saucer's centre and its parts; the parts lie in the slots on both sides and below the saucer,
-# far enough apart that a press on a part's pivot never hits a neighbour.
-SLOTS = [(130, 180), (830, 180), (300, 585), (130, 300), (830, 300), (440, 585), (130, 420), (830, 420),
-         (580, 585), (130, 540), (830, 540), (720, 585)]
+# far enough apart that a press on a part's pivot never hits a neighbour, and the row below high enough that every
+# part, turned, lies on the stage.
+SLOTS = [(130, 180), (830, 180), (300, 572), (130, 300), (830, 300), (440, 572), (130, 420), (830, 420),
+         (580, 572), (130, 540), (830, 540), (720, 572)]
 LEVELS = [
     ((480, 330), [1, 2, 3, 4, 5]),
     ((480, 320), [3, 1, 2, 6, 7, 4]),
