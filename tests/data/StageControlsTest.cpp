@@ -122,6 +122,16 @@ public:
         ASSERT_TRUE(object) << m_name << " lacks " << name;
         m_controls.push_back({name, object->getBounds(m_stage.get()), object.get(), group});
     }
+    // Every child of the container is a control, named by the prefix and its name (or its class).
+    void addEachChild(const std::string& prefix, const pf::DisplayObjectPtr& container, const std::string& group = "")
+    {
+        auto box = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(container);
+        ASSERT_TRUE(box && box->numChildren() > 0) << m_name << " lacks its " << prefix;
+        for (int i = 0; i < box->numChildren(); ++i) {
+            const auto child = box->getChildAt(i);
+            addControl(prefix + " " + (child->name().empty() ? child->className() : child->name()), child, group);
+        }
+    }
     void addControl(const std::string& name, const pf::Rectangle& rect)
     {
         m_controls.push_back({name, rect, nullptr, ""});
@@ -375,11 +385,7 @@ TEST_F(StageControls, ThePiecesOfEveryPuzzleWhereTheyWait)
         auto art = movies.create("game3.movie", symbol);
         ASSERT_TRUE(art);
         scene.place(art, 0, 0);
-        auto pieces = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(childAt(art, "mcItems"));
-        ASSERT_TRUE(pieces && pieces->numChildren() > 0) << symbol;
-        for (int i = 0; i < pieces->numChildren(); ++i) {
-            scene.addControl("the piece " + pieces->getChildAt(i)->className(), pieces->getChildAt(i), "pieces");
-        }
+        scene.addEachChild("the piece", childAt(art, "mcItems"), "pieces");
         placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME);
         scene.check();
     }
@@ -395,12 +401,7 @@ TEST_F(StageControls, TheDifferencesOfEveryCardOnBothSides)
             auto art = movies.create(symbol + ".movie", symbol);
             ASSERT_TRUE(art);
             scene.place(art, at.x, at.y);
-            auto hits = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(childAt(art, "mcHits"));
-            ASSERT_TRUE(hits && hits->numChildren() > 0) << symbol;
-            for (int i = 0; i < hits->numChildren(); ++i) {
-                scene.addControl(std::string("the ") + side + " difference " + hits->getChildAt(i)->name(),
-                                 hits->getChildAt(i), side);
-            }
+            scene.addEachChild(std::string("the ") + side + " difference", childAt(art, "mcHits"), side);
         }
         placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
         scene.check();
@@ -419,12 +420,7 @@ TEST_F(StageControls, EveryRowOfCardsOfTheMemoryMission)
         ++rows;
         StageScene scene("mission 8, " + symbol);
         scene.place(row, 0, 0);
-        for (int i = 0; i < row->numChildren(); ++i) {
-            const auto card = row->getChildAt(i);
-            if (card->name().starts_with(GameMgrMemoire::CARD_ITEM_RADIX)) {
-                scene.addControl("the card " + card->name(), card);
-            }
-        }
+        scene.addEachChild("the card", row);
         placeHud(scene, MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
         scene.check();
     }

@@ -65,7 +65,7 @@ def credits(m):
     overlay.add("panel", panel_shape(760, 520), x=100, y=60)
     text_field(overlay, "txt", 140, 100, 640, 440, en("confidentialite_content"), html=True, wrap=True,
                size=22, bold=False, align="left")
-    overlay.add("slider", "main_screen_Credits_ScrollContent_slider", name="mcSlider", x=820, y=120,
+    overlay.add("slider", "main_screen_Credits_ScrollContent_slider", name="mcSlider", x=820, y=110,
                 params=[("targetName", "txt")])
     overlay.add("back", "main_screen_Credits_ScrollContent_btBack", name="btBack")
     overlay.add("close", "main_screen_Credits_ScrollContent_btClose", name="btClose", x=850, y=70)
