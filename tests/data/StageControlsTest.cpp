@@ -29,7 +29,7 @@ namespace {
 using dataart::childAt;
 
 const std::filesystem::path Data = PELMO_DATA;
-const pf::Rectangle Stage{0, 0, 960, 640};
+const pf::Rectangle StageArea{0, 0, 960, 640};
 // The visible area's edges at 960 x 640: where the code aligns the clips it puts on an edge.
 constexpr double Left = 0;
 constexpr double Top = 0;
@@ -122,6 +122,10 @@ public:
         ASSERT_TRUE(object) << m_name << " lacks " << name;
         m_controls.push_back({name, object->getBounds(m_stage.get()), object.get(), group});
     }
+    void addControl(const std::string& name, const pf::Rectangle& rect)
+    {
+        m_controls.push_back({name, rect, nullptr, ""});
+    }
     // Every child of the container is a control, named by the prefix and its name (or its class).
     void addEachChild(const std::string& prefix, const pf::DisplayObjectPtr& container, const std::string& group = "")
     {
@@ -131,10 +135,6 @@ public:
             const auto child = box->getChildAt(i);
             addControl(prefix + " " + (child->name().empty() ? child->className() : child->name()), child, group);
         }
-    }
-    void addControl(const std::string& name, const pf::Rectangle& rect)
-    {
-        m_controls.push_back({name, rect, nullptr, ""});
     }
 
     void addCover(const std::string& name, const pf::DisplayObjectPtr& object)
@@ -151,7 +151,7 @@ public:
         for (std::size_t i = 0; i < m_controls.size(); ++i) {
             const Item& control = m_controls[i];
             EXPECT_FALSE(control.rect.isEmpty()) << m_name << ": " << control.name << " takes no room";
-            EXPECT_TRUE(contains(Stage, control.rect))
+            EXPECT_TRUE(contains(StageArea, control.rect))
                 << m_name << ": " << control.name << " at " << describe(control.rect) << " is not all on the stage";
             for (const Item& cover : m_covers) {
                 EXPECT_FALSE(overlap(control, cover))

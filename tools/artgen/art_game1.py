@@ -144,9 +144,9 @@ def spot(m, name, layout, scale, at):
     ax, ay = at
     if layout == "up":
         hole_w = r * 1.45
-        sym.add("hole", Shape().ellipse(0, 0, hole_w, hole_w * 0.3, fill=P["ink"])
-                .ellipse(0, 3, hole_w * 0.8, hole_w * 0.18, fill="#000000", alpha=0.5), x=ax,
-                y=ay)
+        hole = Shape().ellipse(0, 0, hole_w, hole_w * 0.3, fill=P["ink"])
+        hole.ellipse(0, 3, hole_w * 0.8, hole_w * 0.18, fill="#000000", alpha=0.5)
+        sym.add("hole", hole, x=ax, y=ay)
         mx, my = 0, -r * 0.95
         mask = Shape().path("M %.1f 0 L %.1f -260 L %.1f -260 L %.1f 0 Q 0 %.1f %.1f 0 Z" % (
             -hole_w, -hole_w, hole_w, hole_w, hole_w * 0.6, -hole_w), fill=P["red"])
