@@ -183,16 +183,9 @@ void game4_GameMainHuit::readConfigText(std::string_view text, Tuning& tuning)
 
 void game4_GameMainHuit::readConfig()
 {
-    if (auto h = host()) {
-        readConfigText(h->vConfig, m_tuning);
-    }
-    // A speed that is not a number would stop the train for good: keep the last usable values.
-    if (std::isfinite(m_tuning.Train_Speed_Init)) {
-        vTrainSpeed = m_tuning.Train_Speed_Init;
-    }
-    if (std::isfinite(m_tuning.Train_Speed_Inc)) {
-        vTrainSpeedInc = m_tuning.Train_Speed_Inc;
-    }
+    readConfigText(CONFIG_TEXT, m_tuning);
+    vTrainSpeed = m_tuning.Train_Speed_Init;
+    vTrainSpeedInc = m_tuning.Train_Speed_Inc;
 }
 
 // Building ------------------------------------------------------------------------------------------------------

@@ -468,7 +468,6 @@ TEST_F(GameMgrAiguillageTest, DestroyLeavesTheContainerEmptyAndNothingFiresAfter
     EXPECT_EQ(game->getHost(), nullptr);
     EXPECT_EQ(ApplicationDomainMgr::getInstance().getDomain("game4_app"), nullptr);
     EXPECT_FALSE(isLoaded("game4_app.movie"));
-    EXPECT_FALSE(isLoaded("game4_config.txt"));
     t.advance(5000);
     EXPECT_EQ(shell->gameovers, 0);
     t.runtime().flushReleases();
