@@ -313,12 +313,11 @@ void game4_GameMainHuit::loop()
         vTrainSpeedInc = SPEED_INC_LATE;
     }
     if (vMode == MODE_RUN) {
+        // In the frame in which the train falls the track still follows it.
         moveTrain(step);
-        if (vMode == MODE_RUN) {
-            updateCamera();
-            checkNewCells();
-            cleanCells();
-        }
+        updateCamera();
+        checkNewCells();
+        cleanCells();
     }
     updateBG();
     m_scoreClock += step;
@@ -523,7 +522,7 @@ void game4_GameMainHuit::afterLifeLost()
         return;
     }
     if (auto picture = m_train->findChild<pf::MovieClip>(TRAIN_PICTURE_NAME)) {
-        picture->gotoAndStop(1);
+        picture->gotoAndPlay("Run");
     }
     m_trainCell = std::min(m_lastHoleIndex + 1, m_cells.empty() ? 0 : m_cells.size() - 1);
     m_trainPos = 0;
