@@ -45,6 +45,14 @@ protected:
         ASSERT_TRUE(tickUntil([&] { return core(game).lastHole() != nullptr; }));
         t.advance(1600);
     }
+    // Ends the game as the shell does and forgets it, for the next play of a test.
+    void forgetGame()
+    {
+        shell->killGame();
+        shell->game.reset();
+        shell->hud.reset();
+        shell->ready = 0;
+    }
     int answer(GameMgrAiguillage& game) { return core(game).chute()->vChutierAnswer; }
     int wrongSlot(GameMgrAiguillage& game) { return (answer(game) + 1) % 3; }
     std::int64_t now() { return t.runtime().timerMs(); }
@@ -258,10 +266,7 @@ TEST_F(GameMgrAiguillageTest, ARightPieceScoresByItsLeadAndSpeedsTheTrainUp)
         t.stage().pointer().release(other);
         EXPECT_EQ(c.chute()->pickOrder, 1);
         EXPECT_EQ(c.pendingPick(), nullptr);
-        shell->killGame();
-        shell->game.reset();
-        shell->hud.reset();
-        shell->ready = 0;
+        forgetGame();
         t.tick();
     }
 }
@@ -366,10 +371,7 @@ TEST_F(GameMgrAiguillageTest, InTheFrameOfAFallTheCameraAndTheTrackStillFollowTh
             EXPECT_GT(c.cells().size(), laid);
             EXPECT_GE(c.cells().back()->y() + layer->y(), 760);
         }
-        shell->killGame();
-        shell->game.reset();
-        shell->hud.reset();
-        shell->ready = 0;
+        forgetGame();
     }
 }
 
@@ -474,10 +476,7 @@ TEST_F(GameMgrAiguillageTest, TheLastLifeAndTheEndOfTimeEachEndThePlayOnce)
         EXPECT_EQ(game->getLastScore(), 0);
         t.tick(10);
         EXPECT_EQ(shell->gameovers, 1);
-        shell->killGame();
-        shell->game.reset();
-        shell->hud.reset();
-        shell->ready = 0;
+        forgetGame();
         shell->gameovers = 0;
     }
     auto game = startPlay();
