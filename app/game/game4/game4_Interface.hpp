@@ -47,8 +47,8 @@ public:
     void onCandidateOver(int slot);
     void onCandidateOut(int slot);
     void onCandidatePressed(int slot);
-    // The judgement of the first pick of the chute numbered chuteNumber; nothing once another chute has come.
-    void afterCellSet(int chuteNumber);
+    // The judgement of the first pick of the chute with that number; nothing once another chute has come.
+    void afterCellSet(int number);
     void destroy();
 
     bool active = false;

@@ -181,9 +181,8 @@ TEST_F(Game4CoreTest, TheChuteTurnsHardAtTheEndOfItsEasyPhase)
             const auto& chute = *c.chute();
             for (int slot = 0; slot < 3; ++slot) {
                 const auto& candidate = *chute.candidates()[slot];
-                const bool corner = candidate.vInput % 3 != 2 || candidate.vOutput % 3 != 2;
                 if (slot != chute.vChutierAnswer) {
-                    anyCornerPoint = anyCornerPoint || corner;
+                    anyCornerPoint = anyCornerPoint || candidate.vInput % 3 != 2 || candidate.vOutput % 3 != 2;
                 }
             }
         }
