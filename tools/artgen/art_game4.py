@@ -1,6 +1,5 @@
 """Mission 4, the train track game: the rail cells with their path markers, the hole, the train, the background
-pieces and the chute of three candidates, in the app's own movie game4_app.movie; and the tuning text
-game4_config.txt."""
+pieces and the chute of three candidates, in the app's own movie game4_app.movie."""
 
 import math
 import random
@@ -19,30 +18,6 @@ CHUTE_GAP = 170
 # The slots sit this far below the chute's origin, so that the top one clears the HUD's help button.
 CHUTE_DROP = 25
 RAIL_SOUND = "game4_sound_rail"
-
-# The tuning text: ten pairs between "&", a comment piece between two pairs.
-CONFIG = [
-    ("Train_Speed_Init", "3.5", "vitesse du train au depart, en segments par seconde"),
-    ("Train_Speed_Inc", "0.05", "increment de vitesse par trou rempli"),
-    ("Chutier_Duration_Easy", "30", "duree de la phase facile du chutier, en secondes"),
-    ("Chutier_Percent_Hard", "0.2", "part de pieces difficiles"),
-    ("Chutier_Percent_Bonus", "0.25", "part de bonus"),
-    ("Bonus_RedFire_Length", "5", "duree du bonus feu rouge, en secondes"),
-    ("Score_Base", "10", "points de base"),
-    ("Score_Time_Bonus", "10", "points par seconde d'avance"),
-    ("Score_Per_Second", "0", "points par seconde de jeu"),
-    ("Version_Num", "v2.06", ""),
-]
-
-
-def config_text():
-    pieces = [""]
-    for i, (key, value, note) in enumerate(CONFIG):
-        pieces.append("%s=%s" % (key, value))
-        if i + 1 < len(CONFIG):
-            pieces.append("\t\t// %s\n" % note)
-    pieces.append("")
-    return "&".join(pieces)
 
 
 def side_point(p):
@@ -268,20 +243,3 @@ def game4_movie():
     background_symbol(m)
     interface_symbol(m)
     return m
-
-
-class DataText:
-    """A text data file written with the movies: its file name and its content (xml() as for a movie)."""
-
-    symbols = []
-
-    def __init__(self, file_name, text):
-        self.file_name = file_name
-        self.text = text
-
-    def xml(self):
-        return self.text
-
-
-def game4_config():
-    return DataText("game4_config.txt", config_text())

@@ -50,7 +50,7 @@ def movies():
     Movie.registry.clear()
     return [screens.main_movie(), screens.game_menu_movie()] + tutorials.all_tutorials() + [
         art_game1.game1_movie(),
-        art_game2.game2_movie(), art_game3.game3_movie(), art_game4.game4_movie(), art_game4.game4_config(),
+        art_game2.game2_movie(), art_game3.game3_movie(), art_game4.game4_movie(),
         ] + art_game5.all_movies() + art_game6.game6_movies() + [
         art_game7.game7_movie(), art_game8.game8_movie(),
         art_game9.game9_movie()]

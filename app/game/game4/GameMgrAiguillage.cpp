@@ -10,11 +10,9 @@
 #include "app/shell/GameShellPelmo.hpp"
 #include "app/shell/datas/SavedDatasPelmoGame.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
-#include "framework/loading/LoadingFile.hpp"
 #include "framework/loading/RundelLoader.hpp"
 #include "framework/loading/RundelLoaderListener.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
-#include "framework/shell/MySystem.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/movie/ClassSpaces.hpp"
@@ -29,11 +27,6 @@ std::shared_ptr<const MyFile> movieFile()
 {
     return std::make_shared<const MyFile>(std::string(GameMgrAiguillage::MOVIE_FILE), std::nullopt, std::nullopt,
                                           std::string(GameMgrAiguillage::CLASS_SPACE));
-}
-
-std::shared_ptr<const MyFile> configFile()
-{
-    return std::make_shared<const MyFile>(std::string(GameMgrAiguillage::CONFIG_FILE));
 }
 
 } // namespace
@@ -64,7 +57,6 @@ void GameMgrAiguillage::init(IGameShell& gameShell, const pf::SpritePtr& gameCon
     filesRequested = true;
     loader = RundelLoader::create();
     loader->addDisplayFile(movieFile());
-    loader->addTxtFile(configFile());
     std::weak_ptr<int> alive = m_alive;
     loader->load(RundelLoaderListener::create([this, alive](RundelLoader&) {
         if (!alive.expired()) {
@@ -84,11 +76,6 @@ void GameMgrAiguillage::registerClasses()
 void GameMgrAiguillage::onFilesLoaded()
 {
     loader.reset();
-    if (auto file = RundelLoaderMgr::getInstance().getLoadingFile(configFile()->id())) {
-        configText = file->getLoadedText();
-    } else {
-        MySystem::traceDebug("WARNING : GameMgrAiguillage::onFilesLoaded : pas de fichier " + std::string(CONFIG_FILE));
-    }
     // An empty queue calls back at once.
     auto queue = std::make_shared<mcToBitmapQueue>();
     std::weak_ptr<int> alive = m_alive;
@@ -110,7 +97,6 @@ void GameMgrAiguillage::prepare()
     MobileDeviceMgr* device = MobileDeviceMgr::getInstance();
     host->vResolution = device ? device->baseScale() : 1.0;
     host->vMainPel = this;
-    host->vConfig = configText;
     if (container) {
         container->addChild(host);
     }
@@ -255,7 +241,6 @@ void GameMgrAiguillage::unloadFiles()
     }
     filesRequested = false;
     RundelLoaderMgr::getInstance().freeLoadedFileMem(*movieFile());
-    RundelLoaderMgr::getInstance().freeLoadedFileMem(*configFile());
     ApplicationDomainMgr::getInstance().destroyDomain(std::string(CLASS_SPACE));
     if (pf::Runtime* rt = pf::Runtime::current()) {
         rt->service<pf::ClassSpaces>().release(CLASS_SPACE);

@@ -16,15 +16,14 @@ class game4_MainNew;
 } // namespace game4
 
 // Mission "4", the track-laying game: a train runs down an endless track and the player fills its holes from a
-// chute of three pieces. The manager loads the game's own movie (class space CLASS_SPACE) and tuning text, creates
-// the host clip that builds the core, and owns the countdown, the lives and the score shown on the HUD. The core's
-// reports (ready, a fall, the score) come through the host. The countdown counts the full wall-clock time of every
-// running frame (ms), from the moment the core's pictures are ready.
+// chute of three pieces. The manager loads the game's own movie (class space CLASS_SPACE), creates the host clip
+// that builds the core, and owns the countdown, the lives and the score shown on the HUD. The core's reports
+// (ready, a fall, the score) come through the host. The countdown counts the full wall-clock time of every running
+// frame (ms), from the moment the core's pictures are ready.
 class GameMgrAiguillage : public IGameMgr {
 public:
     static constexpr std::string_view CLASS_SPACE = "game4_app";
     static constexpr std::string_view MOVIE_FILE = "game4_app.movie";
-    static constexpr std::string_view CONFIG_FILE = "game4_config.txt";
     static constexpr int MAX_LIFE = 5;
     static constexpr double SCORE_INERTIA = 0.1;
 
@@ -78,7 +77,6 @@ private:
     bool firstReset = true;
     bool readySent = false;
     std::shared_ptr<game4::game4_MainNew> host;
-    std::string configText;
     std::shared_ptr<RundelLoader> loader;
     bool filesRequested = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -183,16 +183,9 @@ void game4_GameMainHuit::readConfigText(std::string_view text, Tuning& tuning)
 
 void game4_GameMainHuit::readConfig()
 {
-    if (auto h = host()) {
-        readConfigText(h->vConfig, m_tuning);
-    }
-    // A speed that is not a number would stop the train for good: keep the last usable values.
-    if (std::isfinite(m_tuning.Train_Speed_Init)) {
-        vTrainSpeed = m_tuning.Train_Speed_Init;
-    }
-    if (std::isfinite(m_tuning.Train_Speed_Inc)) {
-        vTrainSpeedInc = m_tuning.Train_Speed_Inc;
-    }
+    readConfigText(CONFIG_TEXT, m_tuning);
+    vTrainSpeed = m_tuning.Train_Speed_Init;
+    vTrainSpeedInc = m_tuning.Train_Speed_Inc;
 }
 
 // Building ------------------------------------------------------------------------------------------------------
@@ -320,12 +313,11 @@ void game4_GameMainHuit::loop()
         vTrainSpeedInc = SPEED_INC_LATE;
     }
     if (vMode == MODE_RUN) {
+        // In the frame in which the train falls the track still follows it.
         moveTrain(step);
-        if (vMode == MODE_RUN) {
-            updateCamera();
-            checkNewCells();
-            cleanCells();
-        }
+        updateCamera();
+        checkNewCells();
+        cleanCells();
     }
     updateBG();
     m_scoreClock += step;
@@ -530,7 +522,7 @@ void game4_GameMainHuit::afterLifeLost()
         return;
     }
     if (auto picture = m_train->findChild<pf::MovieClip>(TRAIN_PICTURE_NAME)) {
-        picture->gotoAndStop(1);
+        picture->gotoAndPlay("Run");
     }
     m_trainCell = std::min(m_lastHoleIndex + 1, m_cells.empty() ? 0 : m_cells.size() - 1);
     m_trainPos = 0;

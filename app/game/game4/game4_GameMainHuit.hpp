@@ -91,9 +91,30 @@ public:
     explicit game4_GameMainHuit(double resolution);
     ~game4_GameMainHuit() override;
 
+    // The tuning text: ten pairs between "&", a comment piece between two pairs.
+    static constexpr std::string_view CONFIG_TEXT = "&Train_Speed_Init=3.5"
+                                                    "&\t\t// vitesse du train au depart, en segments par seconde"
+                                                    "&Train_Speed_Inc=0.05"
+                                                    "&\t\t// increment de vitesse par trou rempli"
+                                                    "&Chutier_Duration_Easy=30"
+                                                    "&\t\t// duree de la phase facile du chutier, en secondes"
+                                                    "&Chutier_Percent_Hard=0.2"
+                                                    "&\t\t// part de pieces difficiles"
+                                                    "&Chutier_Percent_Bonus=0.25"
+                                                    "&\t\t// part de bonus"
+                                                    "&Bonus_RedFire_Length=5"
+                                                    "&\t\t// duree du bonus feu rouge, en secondes"
+                                                    "&Score_Base=10"
+                                                    "&\t\t// points de base"
+                                                    "&Score_Time_Bonus=10"
+                                                    "&\t\t// points par seconde d'avance"
+                                                    "&Score_Per_Second=0"
+                                                    "&\t\t// points par seconde de jeu"
+                                                    "&Version_Num=v2.06&";
+
     // Parses a tuning text into the fields: pairs key=value between "&", the rest skipped.
     static void readConfigText(std::string_view text, Tuning& tuning);
-    // Reads the host's tuning text.
+    // Reads CONFIG_TEXT and starts the play's speed and increment from it.
     void readConfig();
 
     // The host and the manager.

@@ -72,6 +72,7 @@ void game4_Interface::setChutier(const std::array<std::pair<int, int>, 3>& choic
     }
     m_pick.reset();
     judged = false;
+    ++chuteNumber;
     m_chutier->setVisible(true);
     active = true;
     m_chutier->setX(X_OUT);
@@ -170,18 +171,18 @@ void game4_Interface::onCandidatePressed(int slot)
         std::weak_ptr<game4_Interface> weak = std::static_pointer_cast<game4_Interface>(self());
         tm->delayedCall(
             JUDGE_DELAY,
-            [weak] {
+            [weak, number = chuteNumber] {
                 if (auto chute = weak.lock()) {
-                    chute->afterCellSet();
+                    chute->afterCellSet(number);
                 }
             },
             weak);
     }
 }
 
-void game4_Interface::afterCellSet()
+void game4_Interface::afterCellSet(int number)
 {
-    if (m_destroyed || !active || judged) {
+    if (m_destroyed || !active || judged || number != chuteNumber) {
         return;
     }
     judged = true;

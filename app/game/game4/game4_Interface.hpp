@@ -47,8 +47,8 @@ public:
     void onCandidateOver(int slot);
     void onCandidateOut(int slot);
     void onCandidatePressed(int slot);
-    // The judgement of the chute's first pick.
-    void afterCellSet();
+    // The judgement of the first pick of the chute with that number; nothing once another chute has come.
+    void afterCellSet(int number);
     void destroy();
 
     bool active = false;
@@ -56,6 +56,8 @@ public:
     int vChutierAnswer = 0;
     bool judged = false;
     int vNbClueLeft = 1;
+    // Raised by every setChutier.
+    int chuteNumber = 0;
     const std::shared_ptr<pf::MovieClip>& chutier() const { return m_chutier; }
     const std::array<std::shared_ptr<game4_Cell>, 3>& candidates() const { return m_candidates; }
     std::shared_ptr<game4_Cell> chutePick() const { return m_pick.lock(); }

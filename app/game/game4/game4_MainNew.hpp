@@ -4,7 +4,6 @@
 #include "platform/display/Sprite.hpp"
 
 #include <memory>
-#include <string>
 
 class GameMgrAiguillage;
 
@@ -33,8 +32,6 @@ public:
     double vResolution = 1;
     // Set by the core once its pictures are converted.
     bool vStarted = false;
-    // The tuning text the core reads.
-    std::string vConfig;
 
 private:
     void onAddedToStage();

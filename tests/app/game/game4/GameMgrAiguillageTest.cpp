@@ -45,6 +45,14 @@ protected:
         ASSERT_TRUE(tickUntil([&] { return core(game).lastHole() != nullptr; }));
         t.advance(1600);
     }
+    // Ends the game as the shell does and forgets it, for the next play of a test.
+    void forgetGame()
+    {
+        shell->killGame();
+        shell->game.reset();
+        shell->hud.reset();
+        shell->ready = 0;
+    }
     int answer(GameMgrAiguillage& game) { return core(game).chute()->vChutierAnswer; }
     int wrongSlot(GameMgrAiguillage& game) { return (answer(game) + 1) % 3; }
     std::int64_t now() { return t.runtime().timerMs(); }
@@ -258,10 +266,7 @@ TEST_F(GameMgrAiguillageTest, ARightPieceScoresByItsLeadAndSpeedsTheTrainUp)
         t.stage().pointer().release(other);
         EXPECT_EQ(c.chute()->pickOrder, 1);
         EXPECT_EQ(c.pendingPick(), nullptr);
-        shell->killGame();
-        shell->game.reset();
-        shell->hud.reset();
-        shell->ready = 0;
+        forgetGame();
         t.tick();
     }
 }
@@ -328,9 +333,82 @@ TEST_F(GameMgrAiguillageTest, AWrongFirstPickIsDroppedSlowsTheTrainAndTheFallCos
     EXPECT_EQ(c.vMode, game4_GameMainHuit::MODE_RUN);
     EXPECT_EQ(c.trainCell(), holeIndex + 1);
     EXPECT_TRUE(c.vNeedHole || c.lastHole() != hole);
+    const auto picture = c.train()->findChild<pf::MovieClip>("mcGraf");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isPlaying()) << "the smoke and the bob come back after a fall";
+    EXPECT_EQ(picture->currentLabel(), "Run");
     t.advance(400);
     EXPECT_DOUBLE_EQ(c.train()->alpha(), 1);
+    EXPECT_TRUE(picture->isPlaying());
+    EXPECT_EQ(picture->currentLabel(), "Run");
     EXPECT_EQ(shell->gameovers, 0);
+}
+
+TEST_F(GameMgrAiguillageTest, InTheFrameOfAFallTheCameraAndTheTrackStillFollowTheTrain)
+{
+    // A camera left behind the train, or a track left short above the stage: the frame of the fall mends both.
+    for (const bool behind : {true, false}) {
+        SCOPED_TRACE(behind ? "camera behind" : "track short");
+        auto game = startPlay();
+        auto& c = core(*game);
+        waitForHole(*game);
+        const std::size_t hole = holeIndex(c);
+        ASSERT_TRUE(tickUntil([&] { return c.trainCell() + 1 == hole; }));
+        const std::size_t oldest = c.oldestCell();
+        const std::size_t laid = c.cells().size();
+        const auto& layer = c.trackLayer();
+        layer->setY(behind ? 1000 : std::min(-801 - c.cells()[oldest]->y(), layer->y() - 240));
+        // Fast enough to reach the hole in the next frame.
+        c.vTrainSpeed = 1000;
+        const double trainY = c.train()->y();
+        t.tick();
+        ASSERT_EQ(c.vMode, game4_GameMainHuit::MODE_FALL);
+        EXPECT_DOUBLE_EQ(c.train()->y(), trainY);
+        if (behind) {
+            EXPECT_DOUBLE_EQ(layer->y(), std::min(175 - trainY, -300.0));
+        } else {
+            EXPECT_EQ(c.oldestCell(), oldest + 1);
+            EXPECT_GT(c.cells().size(), laid);
+            EXPECT_GE(c.cells().back()->y() + layer->y(), 760);
+        }
+        forgetGame();
+    }
+}
+
+TEST_F(GameMgrAiguillageTest, AJudgementDueAfterItsHoleWasReachedLeavesTheNextChuteAlone)
+{
+    auto game = startPlay();
+    auto& c = core(*game);
+    waitForHole(*game);
+    const auto hole = c.lastHole();
+    const std::size_t index = holeIndex(c);
+    // A right pick with the train well under 0.3 s short of the hole.
+    ASSERT_TRUE(tickUntil([&] {
+        const auto& cell = c.cells()[c.trainCell()];
+        return c.trainCell() + 1 == index && static_cast<double>(cell->path.size()) - 1 - c.trainPosition() < 0.3;
+    }));
+    const int firstChute = c.chute()->chuteNumber;
+    c.chute()->onCandidatePressed(answer(*game));
+    ASSERT_TRUE(tickUntil([&] { return !hole->isHole; }, 10));
+    // The next hole laid at once: its chute comes while the right pick's judgement is still due.
+    if (c.vNeedHole) {
+        c.addNewCell();
+    }
+    ASSERT_NE(c.lastHole(), hole);
+    auto& chute = *c.chute();
+    EXPECT_TRUE(chute.active);
+    EXPECT_EQ(chute.chuteNumber, firstChute + 1);
+    t.advance(400);
+    EXPECT_FALSE(chute.judged);
+    EXPECT_EQ(chute.vNbClueLeft, 1) << "the clue stays for a wrong pick";
+    EXPECT_DOUBLE_EQ(c.vTrainSlow, 1);
+
+    // The new chute's own first pick is judged.
+    chute.onCandidatePressed(wrongSlot(*game));
+    t.advance(400);
+    EXPECT_TRUE(chute.judged);
+    EXPECT_EQ(chute.vNbClueLeft, 0);
+    EXPECT_DOUBLE_EQ(c.vTrainSlow, 0.7);
 }
 
 TEST_F(GameMgrAiguillageTest, ALaterPickReplacesARightOneAndIsNotJudged)
@@ -398,10 +476,7 @@ TEST_F(GameMgrAiguillageTest, TheLastLifeAndTheEndOfTimeEachEndThePlayOnce)
         EXPECT_EQ(game->getLastScore(), 0);
         t.tick(10);
         EXPECT_EQ(shell->gameovers, 1);
-        shell->killGame();
-        shell->game.reset();
-        shell->hud.reset();
-        shell->ready = 0;
+        forgetGame();
         shell->gameovers = 0;
     }
     auto game = startPlay();
@@ -468,7 +543,6 @@ TEST_F(GameMgrAiguillageTest, DestroyLeavesTheContainerEmptyAndNothingFiresAfter
     EXPECT_EQ(game->getHost(), nullptr);
     EXPECT_EQ(ApplicationDomainMgr::getInstance().getDomain("game4_app"), nullptr);
     EXPECT_FALSE(isLoaded("game4_app.movie"));
-    EXPECT_FALSE(isLoaded("game4_config.txt"));
     t.advance(5000);
     EXPECT_EQ(shell->gameovers, 0);
     t.runtime().flushReleases();

@@ -4,28 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 using game4::game4_Cell;
 using game4::game4_GameMainHuit;
-
-namespace {
-
-std::string readData(const std::string& name)
-{
-    std::ifstream in(std::filesystem::path(PELMO_DATA) / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 TEST(Game4Cell, EveryPairOfSidesMapsToOneOfTheTwentySevenShapes)
 {
@@ -84,15 +71,13 @@ TEST(Game4Cell, FacingPointsAndGridSteps)
     }
 }
 
-TEST(Game4Tuning, TheDataTextGivesTheBuiltInTuning)
+TEST(Game4Tuning, TheBuiltInTextGivesTheTuning)
 {
-    const std::string text = readData("game4_config.txt");
-    ASSERT_FALSE(text.empty());
     game4_GameMainHuit::Tuning tuning;
     EXPECT_DOUBLE_EQ(tuning.Train_Speed_Init, 5);
     EXPECT_DOUBLE_EQ(tuning.Chutier_Duration_Easy, 15);
     EXPECT_EQ(tuning.Score_Per_Second, 1);
-    game4_GameMainHuit::readConfigText(text, tuning);
+    game4_GameMainHuit::readConfigText(game4_GameMainHuit::CONFIG_TEXT, tuning);
     EXPECT_DOUBLE_EQ(tuning.Train_Speed_Init, 3.5);
     EXPECT_DOUBLE_EQ(tuning.Train_Speed_Inc, 0.05);
     EXPECT_DOUBLE_EQ(tuning.Chutier_Duration_Easy, 30);
@@ -103,12 +88,36 @@ TEST(Game4Tuning, TheDataTextGivesTheBuiltInTuning)
     EXPECT_DOUBLE_EQ(tuning.Score_Time_Bonus, 10);
     EXPECT_EQ(tuning.Score_Per_Second, 0);
     EXPECT_EQ(tuning.Version_Num, "v2.06");
-    // Twenty-one pieces: an empty one, ten pairs with nine comments between them, an empty one.
-    int pieces = 1;
-    for (char c : text) {
-        pieces += c == '&' ? 1 : 0;
+
+    // Twenty-one pieces: an empty one, the ten pairs in order with a comment between two of them, an empty one.
+    const char* keys[] = {"Train_Speed_Init",     "Train_Speed_Inc",       "Chutier_Duration_Easy",
+                          "Chutier_Percent_Hard", "Chutier_Percent_Bonus", "Bonus_RedFire_Length",
+                          "Score_Base",           "Score_Time_Bonus",      "Score_Per_Second",
+                          "Version_Num"};
+    std::vector<std::string> pieces{""};
+    for (char c : game4_GameMainHuit::CONFIG_TEXT) {
+        if (c == '&') {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += c;
+        }
     }
-    EXPECT_EQ(pieces, 21);
+    ASSERT_EQ(pieces.size(), 21u);
+    EXPECT_EQ(pieces.front(), "");
+    EXPECT_EQ(pieces.back(), "");
+    for (std::size_t i = 1; i < 20; ++i) {
+        const std::string& piece = pieces[i];
+        if (i % 2 == 1) {
+            EXPECT_EQ(piece.substr(0, piece.find('=')), keys[i / 2]);
+            EXPECT_EQ(std::count(piece.begin(), piece.end(), '='), 1) << piece;
+        } else {
+            const std::size_t slashes = piece.find("//");
+            ASSERT_NE(slashes, std::string::npos) << piece;
+            EXPECT_EQ(piece.find_first_not_of(" \t"), slashes) << piece;
+            EXPECT_EQ(piece.find('='), std::string::npos) << piece;
+            EXPECT_GT(piece.size(), slashes + 3) << "a short description";
+        }
+    }
 }
 
 TEST(Game4Tuning, PiecesAreMatchedExactlyAndAppliedInOrder)

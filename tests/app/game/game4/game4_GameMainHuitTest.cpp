@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 using game4::game4_Cell;
@@ -156,6 +158,96 @@ TEST_F(Game4CoreTest, DistractorsNeverJoinTheHolesPointsAndFollowTheirPhase)
         }
         EXPECT_GE(easySides.size(), 5u);
         EXPECT_TRUE(anyCornerPoint);
+    }
+}
+
+TEST_F(Game4CoreTest, TheChuteTurnsHardAtTheEndOfItsEasyPhase)
+{
+    auto game = startGame<GameMgrAiguillage>();
+    auto& c = core(*game);
+    ASSERT_DOUBLE_EQ(c.tuning().Chutier_Duration_Easy, 30);
+    // The phase is read in whole seconds of played time, halves upwards.
+    const struct {
+        std::int32_t played;
+        bool hard;
+    } cases[] = {{0, false}, {29499, false}, {29500, true}, {45000, true}};
+    game4_Cell& hole = *c.cells()[4];
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.played);
+        c.vTimePlayed = k.played;
+        bool anyCornerPoint = false;
+        for (int i = 0; i < 60; ++i) {
+            c.newChutier(hole);
+            const auto& chute = *c.chute();
+            for (int slot = 0; slot < 3; ++slot) {
+                const auto& candidate = *chute.candidates()[slot];
+                if (slot != chute.vChutierAnswer) {
+                    anyCornerPoint = anyCornerPoint || candidate.vInput % 3 != 2 || candidate.vOutput % 3 != 2;
+                }
+            }
+        }
+        EXPECT_EQ(anyCornerPoint, k.hard);
+    }
+}
+
+TEST_F(Game4CoreTest, TheTrainIsDrawnAlongTurnedAndReversedCellsFromEntryToExit)
+{
+    auto game = startGame<GameMgrAiguillage>();
+    const auto makeCell = [] {
+        return std::dynamic_pointer_cast<game4_Cell>(ApplicationDomainMgr::getInstance().createObject(
+            std::string(GameMgrAiguillage::CLASS_SPACE), "game4_Cell"));
+    };
+    // The top points 1 to 3, where the rails of the unturned shapes begin.
+    std::array<pf::Point, 3> top;
+    for (int a = 1; a <= 3; ++a) {
+        auto cell = makeCell();
+        ASSERT_NE(cell, nullptr);
+        cell->setType(a, 8);
+        ASSERT_GE(cell->path.size(), 2u);
+        top[a - 1] = cell->path.front();
+        EXPECT_NEAR(top[a - 1].y, -game4_Cell::SIZE / 2, 1e-9);
+    }
+    EXPECT_LT(top[0].x, top[1].x);
+    EXPECT_LT(top[1].x, top[2].x);
+    // A border point is its top point turned clockwise by quarter turns, one per side.
+    const auto border = [&](int p) {
+        pf::Point q = top[(p - 1) % 3];
+        for (int side = 0; side < game4_Cell::sideOf(p); ++side) {
+            q = {-q.y, q.x};
+        }
+        return q;
+    };
+    const pf::Point at{380, 240};
+    auto train = std::make_shared<pf::Sprite>();
+    const auto drawnAt = [&](game4_Cell& cell, double position) {
+        EXPECT_EQ(cell.setTrainPos(*train, position), -1) << position;
+        return pf::Point{train->x(), train->y()};
+    };
+    for (int entry = 1; entry <= 12; ++entry) {
+        for (int exit = 1; exit <= 12; ++exit) {
+            if (game4_Cell::sideOf(entry) == game4_Cell::sideOf(exit)) {
+                continue;
+            }
+            SCOPED_TRACE(std::to_string(entry) + "->" + std::to_string(exit));
+            auto cell = makeCell();
+            cell->setX(at.x);
+            cell->setY(at.y);
+            cell->setType(entry, exit);
+            const double last = static_cast<double>(cell->path.size()) - 1;
+            // Drawn twice at the entry: the path is turned round once only.
+            for (const auto& [position, point] : {std::pair{0.0, entry}, {last - 1e-9, exit}, {0.0, entry}}) {
+                const pf::Point drawn = drawnAt(*cell, position);
+                EXPECT_NEAR(drawn.x, at.x + border(point).x, 1e-3) << position;
+                EXPECT_NEAR(drawn.y, at.y + border(point).y, 1e-3) << position;
+            }
+            // Between two markers the train stands in proportion, heading for the exit.
+            const pf::Point from = drawnAt(*cell, 0);
+            const pf::Point to = drawnAt(*cell, 1);
+            const pf::Point quarter = drawnAt(*cell, 0.25);
+            EXPECT_NEAR(quarter.x, from.x + 0.25 * (to.x - from.x), 1e-6);
+            EXPECT_NEAR(quarter.y, from.y + 0.25 * (to.y - from.y), 1e-6);
+            EXPECT_NEAR(cell->setTrainPos(*train, last + 0.25), 0.25, 1e-9);
+        }
     }
 }
 
