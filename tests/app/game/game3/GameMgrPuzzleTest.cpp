@@ -5,6 +5,8 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
 #include "tests/app/game/game3/PuzzleTestWorld.hpp"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,6 +59,44 @@ TEST(GameMgrPuzzleRules, RateAndPartsLeftToThePlayer)
         EXPECT_EQ(game3::PuzzleLevel::todoItems(0, rate), 0);
     }
     EXPECT_DOUBLE_EQ(GameMgrPuzzle::rateOf(20), 1);
+}
+
+TEST(GameMgrPuzzleRules, APartWithoutAPlaceOnTheSaucerIsLeftOutWithAWarning)
+{
+    const auto markers = [](std::initializer_list<const char*> ids) {
+        auto container = std::make_shared<pf::Sprite>();
+        for (const char* id : ids) {
+            auto marker = std::make_shared<pf::Sprite>();
+            marker->setClassName(id);
+            container->addChild(marker);
+        }
+        return container;
+    };
+    const auto starts = markers({"a", "b", "a", "c"});
+    const auto finals = markers({"c", "a", "a"});
+    std::vector<std::string> warnings;
+    const pf::LogCapture capture(
+        [&](pf::Level level, std::string_view, std::string_view message) {
+            if (level == pf::Level::Warning) {
+                warnings.emplace_back(message);
+            }
+        },
+        [](std::string_view) {});
+    const auto parts = game3::PuzzleLevel::playableParts(starts.get(), finals.get(), "game3_level4");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].start, starts->getChildAt(0));
+    EXPECT_EQ(parts[0].final, finals->getChildAt(1)) << "the first place of its class";
+    EXPECT_EQ(parts[1].start, starts->getChildAt(2));
+    EXPECT_EQ(parts[1].final, finals->getChildAt(1));
+    EXPECT_EQ(parts[2].start, starts->getChildAt(3));
+    EXPECT_EQ(parts[2].final, finals->getChildAt(0));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("game3_level4"), std::string::npos);
+    EXPECT_NE(warnings[0].find("item=b"), std::string::npos);
+
+    EXPECT_TRUE(game3::PuzzleLevel::playableParts(starts.get(), nullptr, "game3_level4").empty());
+    EXPECT_EQ(warnings.size(), 5u);
+    EXPECT_TRUE(game3::PuzzleLevel::playableParts(nullptr, finals.get(), "game3_level4").empty());
 }
 
 TEST(GameMgrPuzzleRules, LevelOrderIsAPermutationDrawnByPicks)
