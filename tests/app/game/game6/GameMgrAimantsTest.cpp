@@ -2,7 +2,10 @@
 
 #include "app/game/game6/MagnetRules.hpp"
 #include "app/game/game6/MyPirate.hpp"
+#include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
+#include "framework/assets/AssetsMgr.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/render/Renderer.hpp"
 #include "tests/app/game/frame/GameTestWorld.hpp"
 
@@ -13,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using game6::MyPirate;
@@ -145,10 +149,50 @@ TEST_F(GameMgrAimantsTest, LevelsQualifyByTheirRangeAndTheLastOneIsTakenOut)
         EXPECT_EQ(GameMgrAimants::drawLevelAt(c.rate, c.record, c.r), c.level) << c.rate << " " << c.r;
     }
 
-    EXPECT_EQ(GameMgrAimants::drawLevelAt(1.5, &last, 0), std::nullopt);
-    EXPECT_EQ(traces.count("GameMgrAimants::drawLevel : pas de niveau pour un taux de 1.5"), 1);
+    // No level qualifies: the one of the nearest range, the lowest of equals.
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(1.5, &last, 0), 4);
+    EXPECT_EQ(traces.count("GameMgrAimants::drawLevel : pas de niveau pour un taux de 1.5 ; niveau le plus proche : 4"),
+              1);
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(-0.1, &last, 0.99), 1);
     EXPECT_EQ(GameMgrAimants::noLevelMessage(0.2), "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2");
     EXPECT_EQ(GameMgrAimants::noLevelMessage(1), "GameMgrAimants::drawLevel : pas de niveau pour un taux de 1");
+}
+
+TEST_F(GameMgrAimantsTest, ARateWithoutALevelIsReportedAtLoadAndPlaysTheNearestLevel)
+{
+    // Levels 1 and 2 no longer start at 0: rate 0 has no level, level 1 lies nearest.
+    const auto setMin = [](int level, const char* min) {
+        AssetsMgr::getInstance()
+            .getAssetDescById("game6_level" + std::to_string(level))
+            ->sharedProperties.datas["min"] = min;
+    };
+    setMin(1, "0.1");
+    setMin(2, "0.3");
+    std::vector<std::string> errors;
+    const pf::LogCapture capture(
+        [&](pf::Level level, std::string_view, std::string_view message) {
+            if (level == pf::Level::Error) {
+                errors.emplace_back(message);
+            }
+        },
+        [](std::string_view) {});
+    auto game = startGame<GameMgrAimants>();
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "ERROR : GameMgrAimants::init : pas de niveau pour un taux de 0",
+                          "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0 ; niveau le plus proche : 1",
+                      }));
+    EXPECT_EQ(game->getDrawnLevel(), 1);
+    ASSERT_TRUE(game->getLevelTopo());
+    EXPECT_EQ(game->getPirates().size(), 1u);
+
+    // Without any range nothing can be drawn, and that is said too.
+    for (int level = 1; level <= GameMgrAimants::NB_LEVELS; ++level) {
+        setMin(level, "");
+    }
+    errors.clear();
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(0.2, nullptr, 0), std::nullopt);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2 ; aucun niveau"}));
 }
 
 TEST_F(GameMgrAimantsTest, TheFirstDrawLeavesOutTheLevelLastStarted)
