@@ -742,11 +742,12 @@ void GameMgrAimants::doPirateBounce(MyPirate& pirate, int beg, int end)
     const pf::Point at = pirate.position();
     const pf::Point mapped = toGame(*content, {entry.x, entry.y});
     const pf::Point push{mapped.x - at.x, mapped.y - at.y};
-    pirate.moveBy({push.x / PIRATE_B_COEF, push.y / PIRATE_B_COEF});
     const double size = length(push);
-    if (!(size > 0) || !(entry.d > 0)) {
+    // A push too short to have a direction would spin and steer the pirate at random.
+    if (!(size >= PIRATE_B_MIN_PUSH) || !(entry.d > 0)) {
         return;
     }
+    pirate.moveBy({push.x / PIRATE_B_COEF, push.y / PIRATE_B_COEF});
     const pf::Point n{push.x / size, push.y / size};
     pirate.fa += (n.x * pirate.vy - n.y * pirate.vx) * PIRATE_ROT_FA_COEF_B;
     if (push.x * pirate.vx + push.y * pirate.vy < 0) {

@@ -63,6 +63,8 @@ public:
 
     static constexpr double LEVEL_BORDER = 10;
     static constexpr double PIRATE_B_COEF = 10;
+    // Below this length (design units) a bounce's push is taken as none.
+    static constexpr double PIRATE_B_MIN_PUSH = 1e-6;
     static constexpr double PIRATE_ROT_FA_COEF_B = 4;
 
     enum class DiskMode { Wait, Appear, Follow, Disappear };

@@ -1,5 +1,6 @@
 #include "app/game/game6/GameMgrAimants.hpp"
 
+#include "app/game/game6/BounceTable.hpp"
 #include "app/game/game6/MagnetRules.hpp"
 #include "app/game/game6/MyPirate.hpp"
 #include "framework/assets/AssetDesc.hpp"
@@ -402,6 +403,39 @@ TEST_F(GameMgrAimantsTest, WallsAndTheVisibleEdgeStopThePirates)
     game->doPirateFrame(away);
     EXPECT_DOUBLE_EQ(away.vx, 2.82);
     EXPECT_GT(away.position().x, 540 + 2.82);
+}
+
+TEST_F(GameMgrAimantsTest, ABounceWithoutARealPushLeavesThePirateAlone)
+{
+    auto game = startGame<GameMgrAimants>();
+    // The game's table rebuilt on an outline of three points: the run 0..1 reaches a hair's breadth beyond its
+    // ends (a push of 1e-12 along -y), the run 1..1 a whole unit.
+    auto& table = const_cast<game6::BounceTable&>(game->getBounceTable());
+    table.build({{-1, 0}, {1, 0}, {0, 1e-12}});
+    ASSERT_GT(table.entry(0, 1).d, 0);
+    ASSERT_GT(table.entry(1, 1).d, 0);
+    MyPirate& pirate = game->addPirate("1", {300, 400}, false);
+    const struct {
+        double vx;
+        double vy;
+    } moves[] = {{3, 2}, {-3, 2}, {0, 5}};
+    for (const auto& m : moves) {
+        pirate.setPosition({300, 400});
+        pirate.vx = m.vx;
+        pirate.vy = m.vy;
+        pirate.fa = 0;
+        game->doPirateBounce(pirate, 0, 1);
+        EXPECT_EQ(pirate.position(), (pf::Point{300, 400}));
+        EXPECT_EQ(pirate.fa, 0);
+        EXPECT_EQ(pirate.vx, m.vx);
+        EXPECT_EQ(pirate.vy, m.vy);
+    }
+    // A real push still moves, spins and steers it.
+    pirate.vx = -3;
+    pirate.vy = 2;
+    game->doPirateBounce(pirate, 1, 1);
+    EXPECT_NE(pirate.position(), (pf::Point{300, 400}));
+    EXPECT_NE(pirate.fa, 0);
 }
 
 TEST_F(GameMgrAimantsTest, ACapturedPirateSpiralsInScoresAndTheNextLevelFadesIn)
