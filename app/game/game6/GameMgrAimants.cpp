@@ -42,13 +42,13 @@ std::optional<double> readReal(const std::optional<std::string>& text)
     return value;
 }
 
-// Index round(r * (n - 1)) of a list of n > 0 items.
 void reportError(const std::string& line)
 {
     MySystem::traceDebug(line);
     pf::log(pf::Level::Error, "game6", line);
 }
 
+// Index round(r * (n - 1)) of a list of n > 0 items.
 std::size_t pickIndex(std::size_t n, double r)
 {
     if (n <= 1) {

@@ -5,9 +5,9 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
-#include "platform/core/Log.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game3/PuzzleTestWorld.hpp"
 
 #include <cairo.h>
@@ -20,7 +20,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,14 +73,7 @@ TEST(GameMgrPuzzleRules, APartWithoutAPlaceOnTheSaucerIsLeftOutWithAWarning)
     };
     const auto starts = markers({"a", "b", "a", "c"});
     const auto finals = markers({"c", "a", "a"});
-    std::vector<std::string> warnings;
-    const pf::LogCapture capture(
-        [&](pf::Level level, std::string_view, std::string_view message) {
-            if (level == pf::Level::Warning) {
-                warnings.emplace_back(message);
-            }
-        },
-        [](std::string_view) {});
+    const gametest::LogLines log;
     const auto parts = game3::PuzzleLevel::playableParts(starts.get(), finals.get(), "game3_level4");
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].start, starts->getChildAt(0));
@@ -90,12 +82,13 @@ TEST(GameMgrPuzzleRules, APartWithoutAPlaceOnTheSaucerIsLeftOutWithAWarning)
     EXPECT_EQ(parts[1].final, finals->getChildAt(1));
     EXPECT_EQ(parts[2].start, starts->getChildAt(3));
     EXPECT_EQ(parts[2].final, finals->getChildAt(0));
+    const auto warnings = log.at(pf::Level::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("game3_level4"), std::string::npos);
     EXPECT_NE(warnings[0].find("item=b"), std::string::npos);
 
     EXPECT_TRUE(game3::PuzzleLevel::playableParts(starts.get(), nullptr, "game3_level4").empty());
-    EXPECT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(log.at(pf::Level::Warning).size(), 5u);
     EXPECT_TRUE(game3::PuzzleLevel::playableParts(nullptr, finals.get(), "game3_level4").empty());
 }
 

@@ -1,13 +1,12 @@
 #include "app/game/game5/MyCard.hpp"
 
-#include "platform/core/Log.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game5/DifferenceTestWorld.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,19 +69,11 @@ TEST_F(DifferenceCardTest, ACardOfFewerThanThreeAreasAsksForWhatItHasWithAWarnin
     const auto third = masks->getChildByName("mc2");
     ASSERT_TRUE(third);
     masks->removeChild(third);
-    std::vector<std::string> warnings;
-    {
-        const pf::LogCapture capture(
-            [&](pf::Level level, std::string_view, std::string_view message) {
-                if (level == pf::Level::Warning) {
-                    warnings.emplace_back(message);
-                }
-            },
-            [](std::string_view) {});
-        EXPECT_EQ(left->drawDiffs(1), (std::vector<int>{0, 1}));
-    }
+    const gametest::LogLines log;
+    EXPECT_EQ(left->drawDiffs(1), (std::vector<int>{0, 1}));
     masks->addChild(third);
     EXPECT_EQ(left->goalNbDiffs(), 2);
+    const auto warnings = log.at(pf::Level::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("game5_card1"), std::string::npos);
     EXPECT_NE(warnings[0].find("zones=2"), std::string::npos);

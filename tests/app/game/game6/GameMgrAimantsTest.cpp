@@ -6,9 +6,9 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
-#include "platform/core/Log.hpp"
 #include "platform/render/Renderer.hpp"
 #include "tests/app/game/frame/GameTestWorld.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using game6::MyPirate;
@@ -169,19 +168,13 @@ TEST_F(GameMgrAimantsTest, ARateWithoutALevelIsReportedAtLoadAndPlaysTheNearestL
     };
     setMin(1, "0.1");
     setMin(2, "0.3");
-    std::vector<std::string> errors;
-    const pf::LogCapture capture(
-        [&](pf::Level level, std::string_view, std::string_view message) {
-            if (level == pf::Level::Error) {
-                errors.emplace_back(message);
-            }
-        },
-        [](std::string_view) {});
+    gametest::LogLines log;
     auto game = startGame<GameMgrAimants>();
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "ERROR : GameMgrAimants::init : pas de niveau pour un taux de 0",
-                          "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0 ; niveau le plus proche : 1",
-                      }));
+    EXPECT_EQ(log.at(pf::Level::Error),
+              (std::vector<std::string>{
+                  "ERROR : GameMgrAimants::init : pas de niveau pour un taux de 0",
+                  "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0 ; niveau le plus proche : 1",
+              }));
     EXPECT_EQ(game->getDrawnLevel(), 1);
     ASSERT_TRUE(game->getLevelTopo());
     EXPECT_EQ(game->getPirates().size(), 1u);
@@ -190,10 +183,11 @@ TEST_F(GameMgrAimantsTest, ARateWithoutALevelIsReportedAtLoadAndPlaysTheNearestL
     for (int level = 1; level <= GameMgrAimants::NB_LEVELS; ++level) {
         setMin(level, "");
     }
-    errors.clear();
+    log.clear();
     EXPECT_EQ(GameMgrAimants::drawLevelAt(0.2, nullptr, 0), std::nullopt);
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2 ; aucun niveau"}));
+    EXPECT_EQ(
+        log.at(pf::Level::Error),
+        (std::vector<std::string>{"GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2 ; aucun niveau"}));
 }
 
 TEST_F(GameMgrAimantsTest, TheFirstDrawLeavesOutTheLevelLastStarted)

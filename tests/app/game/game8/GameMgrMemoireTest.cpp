@@ -5,8 +5,8 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
-#include "platform/core/Log.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game8/MemoireTestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -589,20 +588,13 @@ TEST_F(GameMgrMemoireTest, TheClockRunsInEveryModeButVoidAndEndAndEndsThePlayOnc
 
 TEST_F(GameMgrMemoireTest, EveryTurnsFormationAndRowHoldEnoughSlots)
 {
-    std::vector<std::string> errors;
-    const pf::LogCapture capture(
-        [&](pf::Level level, std::string_view, std::string_view message) {
-            if (level == pf::Level::Error) {
-                errors.emplace_back(message);
-            }
-        },
-        [](std::string_view) {});
+    gametest::LogLines log;
     // Before the group is allocated no formation can be read: every row is at fault.
     EXPECT_EQ(GameMgrMemoire::checkTurnTable().size(), 8u);
-    EXPECT_EQ(errors.size(), 8u);
-    errors.clear();
+    EXPECT_EQ(log.at(pf::Level::Error).size(), 8u);
+    log.clear();
     readyGame();
-    EXPECT_TRUE(errors.empty()) << "the load finds the table sound";
+    EXPECT_TRUE(log.at(pf::Level::Error).empty()) << "the load finds the table sound";
     EXPECT_TRUE(GameMgrMemoire::checkTurnTable().empty());
     const auto count = [](const std::string& id, const std::string& radix) {
         auto instance = AssetsMgr::getInstance().getAssetInstance(id);

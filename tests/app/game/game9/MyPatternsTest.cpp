@@ -2,15 +2,13 @@
 
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetsMgr.hpp"
-#include "platform/core/Log.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game9/BatailleTestWorld.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -30,23 +28,8 @@ protected:
         AssetsMgr::getInstance().getAssetDescById("game9_pattern" + std::to_string(wave))->sharedProperties.datas[key] =
             value;
     }
-    // The log's lines of that level, while the capture lives.
-    std::vector<std::string> lines(pf::Level level) const
-    {
-        std::vector<std::string> found;
-        for (const auto& [at, line] : logged) {
-            if (at == level) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
 
-    std::vector<std::pair<pf::Level, std::string>> logged;
-    pf::LogCapture capture{[this](pf::Level level, std::string_view, std::string_view message) {
-                               logged.emplace_back(level, std::string(message));
-                           },
-                           [](std::string_view) {}};
+    gametest::LogLines log;
 };
 
 TEST(MyPatternsRules, TensionCyclesSetTheStageAndThePace)
@@ -129,7 +112,7 @@ TEST_F(MyPatternsTest, AWaveOfNoFrameAtItsSpeedIsNeverChosenWithAWarning)
     setData(2, "coef", "1000");
     auto game = readyGame();
     MyPatterns& patterns = *game->getPatterns();
-    const auto warnings = lines(pf::Level::Warning);
+    const auto warnings = log.at(pf::Level::Warning);
     ASSERT_EQ(warnings.size(), 3u);
     for (int wave = 0; wave < 3; ++wave) {
         EXPECT_NE(warnings[static_cast<std::size_t>(wave)].find("vague=game9_pattern" + std::to_string(wave) + " "),
@@ -138,7 +121,7 @@ TEST_F(MyPatternsTest, AWaveOfNoFrameAtItsSpeedIsNeverChosenWithAWarning)
         EXPECT_EQ(desc.totalFrames(), 0);
         EXPECT_FALSE(desc.isCandidate(0));
     }
-    EXPECT_TRUE(lines(pf::Level::Error).empty()) << "stage 0 keeps its other easy waves";
+    EXPECT_TRUE(log.at(pf::Level::Error).empty()) << "stage 0 keeps its other easy waves";
     // A fresh pick of the first candidate now takes the first easy wave that plays.
     queueRandom({0.9, 0, 0});
     EXPECT_EQ(idOf(patterns.getPatternFromTension(0)), "game9_pattern24");
@@ -150,11 +133,11 @@ TEST_F(MyPatternsTest, AStageWithoutAWaveIsReportedAtLoadAndStopsTheWavesWithOne
         setData(wave, "max", "0.4");
     }
     auto game = startPlay();
-    EXPECT_EQ(lines(pf::Level::Error), (std::vector<std::string>{
-                                           "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 0.5",
-                                           "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 1",
-                                       }));
-    logged.clear();
+    EXPECT_EQ(log.at(pf::Level::Error), (std::vector<std::string>{
+                                            "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 0.5",
+                                            "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 1",
+                                        }));
+    log.clear();
     MyPatterns& patterns = *game->getPatterns();
     fixRandom(0.5);
     patterns.doFrame(0);
@@ -163,7 +146,7 @@ TEST_F(MyPatternsTest, AStageWithoutAWaveIsReportedAtLoadAndStopsTheWavesWithOne
     patterns.doFrame(100000);
     patterns.doFrame(100000);
     EXPECT_EQ(
-        lines(pf::Level::Error),
+        log.at(pf::Level::Error),
         (std::vector<std::string>{"ERROR : MyPatterns::doModeGame : pas de vague pour le niveau 0.5 ; plus de vague"}));
     EXPECT_TRUE(std::isinf(patterns.getNextTimeDrawItem()));
 }
