@@ -344,7 +344,9 @@ void GameMgrTaupe::addMonster()
         return;
     }
     const int spotIndex = nextSpot();
-    const int kind = spreadKind(nextKind(), random());
+    const int drawn = nextKind();
+    // Only a bad kind draws a number, so good monsters leave the show times' sequence alone.
+    const int kind = drawn < FIRST_BAD_KIND ? drawn : spreadKind(drawn, random());
     const Spot& spot = vSpots[spotIndex];
     auto mc = std::dynamic_pointer_cast<pf::MovieClip>(createClip(spot.ref));
     const pf::SpritePtr& layer = getLayer(spot.layer);

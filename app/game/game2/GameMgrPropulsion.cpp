@@ -432,12 +432,13 @@ void GameMgrPropulsion::onFrame()
     }
 }
 
-// Each item counts once; the play's end stops the pass, so nothing scores after the last life.
+// Each item counts once. The pass goes on after the last life: a gift later in it still shows on the HUD,
+// while an obstacle no longer costs anything, so the end reaches the HUD once.
 void GameMgrPropulsion::doCollisions()
 {
     vPlayer->precalcCollision();
     for (const auto& item : std::vector<std::shared_ptr<game2::Item>>(vItems.begin(), vItems.end())) {
-        if (!vRunning || !vPlayer) {
+        if (!vPlayer) {
             return;
         }
         if (!item->canHit || !vPlayer->hitItem(*item)) {
@@ -451,7 +452,7 @@ void GameMgrPropulsion::doCollisions()
                 myHUD->updateScoreCtr(vScore, SCORE_INERTIA);
             }
             collectGift(*item);
-        } else if (vPlayer->vCanHit) {
+        } else if (vPlayer->vCanHit && vLife > 0) {
             vPlayer->isHit();
             --vLife;
             if (vLife <= 0) {

@@ -6,6 +6,7 @@
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
 
@@ -23,7 +24,7 @@ std::shared_ptr<pf::DisplayObjectContainer> asContainer(const pf::DisplayObjectP
 }
 
 // The first child whose symbol class is that part's id.
-pf::DisplayObjectPtr findByClass(const std::shared_ptr<pf::DisplayObjectContainer>& markers, const std::string& id)
+pf::DisplayObjectPtr findByClass(const pf::DisplayObjectContainer* markers, const std::string& id)
 {
     if (!markers) {
         return nullptr;
@@ -38,6 +39,27 @@ pf::DisplayObjectPtr findByClass(const std::shared_ptr<pf::DisplayObjectContaine
 }
 
 } // namespace
+
+std::vector<PuzzleLevel::PartMarkers> PuzzleLevel::playableParts(const pf::DisplayObjectContainer* starts,
+                                                                 const pf::DisplayObjectContainer* finals,
+                                                                 std::string_view level)
+{
+    std::vector<PartMarkers> parts;
+    const int n = starts ? starts->numChildren() : 0;
+    for (int i = 0; i < n; ++i) {
+        auto start = starts->getChildAt(i);
+        auto final = findByClass(finals, start->className());
+        if (!final) {
+            const std::string line = "WARNING : PuzzleLevel::build : level=" + std::string(level) +
+                                     " ; item=" + start->className() + " ; pas de place finale, piece ignoree";
+            MySystem::traceDebug(line);
+            pf::log(pf::Level::Warning, "game3", line);
+            continue;
+        }
+        parts.push_back({std::move(start), std::move(final)});
+    }
+    return parts;
+}
 
 int PuzzleLevel::todoItems(int n, double rate)
 {
@@ -100,17 +122,11 @@ void PuzzleLevel::build()
     if (lvlLayer) {
         lvlLayer->addChild(asset);
     }
-    const auto markers = asContainer(child("mcItems"));
-    const auto finals = asContainer(child("mcFinal"));
-    const int n = markers ? markers->numChildren() : 0;
-    for (int i = 0; i < n; ++i) {
-        const auto marker = markers->getChildAt(i);
-        auto finalMarker = findByClass(finals, marker->className());
-        if (!finalMarker) {
-            MySystem::traceDebug("WARNING : PuzzleLevel::build : level=" + groupId() +
-                                 " ; item=" + marker->className() + " ; pas de place finale, la place de depart sert");
-        }
-        auto item = std::make_shared<PuzzleItem>(*this, marker, std::move(finalMarker));
+    const auto parts =
+        playableParts(asContainer(child("mcItems")).get(), asContainer(child("mcFinal")).get(), groupId());
+    const int n = static_cast<int>(parts.size());
+    for (const PartMarkers& part : parts) {
+        auto item = std::make_shared<PuzzleItem>(*this, part.start, part.final);
         if (itemsLayer) {
             itemsLayer->addChild(item);
         }

@@ -39,6 +39,16 @@ public:
     // How many of n parts are left to the player at that rate (never more than n).
     static int todoItems(int n, double rate);
 
+    // A part's start marker and its place on the saucer.
+    struct PartMarkers {
+        pf::DisplayObjectPtr start;
+        pf::DisplayObjectPtr final;
+    };
+    // The start markers, in child order, each with the first final marker of its class. A start marker without one
+    // is left out with a warning: that part cannot be played. `level` names the level in the warning.
+    static std::vector<PartMarkers> playableParts(const pf::DisplayObjectContainer* starts,
+                                                  const pf::DisplayObjectContainer* finals, std::string_view level);
+
     // Keeps both; builds nothing.
     PuzzleLevel(GameMgrPuzzle& manager, int lvlId);
     ~PuzzleLevel();

@@ -8,6 +8,7 @@
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
@@ -218,12 +219,16 @@ void GameMgrDifference::initCard()
 
     ctrDiff = 0;
     freeJauge();
-    jauge = AssetsMgr::getInstance().getAssetInstance(std::string(JAUGE_ASSET_RADIX) +
-                                                      std::to_string(rightCard->goalNbDiffs()));
+    const std::string jaugeId = std::string(JAUGE_ASSET_RADIX) + std::to_string(rightCard->goalNbDiffs());
+    jauge = AssetsMgr::getInstance().getAssetInstance(jaugeId);
     if (jauge) {
         jauge->setX(JAUGE_POSITION.x);
         jauge->setY(JAUGE_POSITION.y);
         gameContainer->addChild(jauge);
+    } else {
+        const std::string line = "WARNING : GameMgrDifference::initCard : pas de jauge " + jaugeId + " ; aucune jauge";
+        MySystem::traceDebug(line);
+        pf::log(pf::Level::Warning, "game5", line);
     }
     updateJauge();
 }

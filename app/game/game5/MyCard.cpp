@@ -1,10 +1,12 @@
 #include "app/game/game5/MyCard.hpp"
 
 #include "app/game/game5/GameMgrDifference.hpp"
+#include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/movie/MovieClip.hpp"
@@ -83,6 +85,14 @@ int MyCard::countParts(std::string_view partName) const
 std::vector<int> MyCard::drawDiffs(double rate)
 {
     const int m = countParts("mcMasks");
+    if (m < NB_DIFFS_MIN) {
+        const auto desc = asset ? asset->desc() : nullptr;
+        const std::string line = "WARNING : MyCard::drawDiffs : carte=" + (desc ? desc->id : std::string("?")) +
+                                 " ; zones=" + std::to_string(m) + " ; moins de " + std::to_string(NB_DIFFS_MIN) +
+                                 " differences";
+        MySystem::traceDebug(line);
+        pf::log(pf::Level::Warning, "game5", line);
+    }
     const int n = std::min(m, NB_DIFFS);
     _goalNbDiffs = goalFor(n, rate);
     std::vector<int> areas;

@@ -10,6 +10,7 @@
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
@@ -41,6 +42,12 @@ std::optional<double> readReal(const std::optional<std::string>& text)
     return value;
 }
 
+void reportError(const std::string& line)
+{
+    MySystem::traceDebug(line);
+    pf::log(pf::Level::Error, "game6", line);
+}
+
 // Index round(r * (n - 1)) of a list of n > 0 items.
 std::size_t pickIndex(std::size_t n, double r)
 {
@@ -68,15 +75,16 @@ GameMgrAimants::~GameMgrAimants() = default;
 void GameMgrAimants::init(IGameShell& host, const pf::SpritePtr& container, std::shared_ptr<SavedDatasPelmoGame> record)
 {
     ctrLvl = 0;
+    checkLevelRanges();
     drawLevel(record.get());
     GameMgrFrameLevels::init(host, container, std::move(record));
 }
 
 // ---- Levels ----
 
-std::vector<int> GameMgrAimants::levelCandidates(double rate)
+std::vector<GameMgrAimants::LevelRange> GameMgrAimants::levelRanges()
 {
-    std::vector<int> candidates;
+    std::vector<LevelRange> ranges;
     for (int n = 1; n <= NB_LEVELS; ++n) {
         const auto desc = AssetsMgr::getInstance().getAssetDescById(std::string(LEVEL_RADIX_ID) + std::to_string(n));
         if (!desc) {
@@ -84,11 +92,36 @@ std::vector<int> GameMgrAimants::levelCandidates(double rate)
         }
         const auto min = readReal(desc->getData(std::string(DATA_MIN)));
         const auto max = readReal(desc->getData(std::string(DATA_MAX)));
-        if (min && max && *min <= rate && rate <= *max) {
-            candidates.push_back(n);
+        if (min && max) {
+            ranges.push_back({n, *min, *max});
+        }
+    }
+    return ranges;
+}
+
+std::vector<int> GameMgrAimants::levelCandidates(double rate)
+{
+    std::vector<int> candidates;
+    for (const LevelRange& range : levelRanges()) {
+        if (range.min <= rate && rate <= range.max) {
+            candidates.push_back(range.level);
         }
     }
     return candidates;
+}
+
+std::optional<int> GameMgrAimants::nearestLevel(double rate)
+{
+    std::optional<int> nearest;
+    double best = 0;
+    for (const LevelRange& range : levelRanges()) {
+        const double distance = std::max({range.min - rate, rate - range.max, 0.0});
+        if (!nearest || distance < best) {
+            nearest = range.level;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 std::string GameMgrAimants::noLevelMessage(double rate)
@@ -98,12 +131,26 @@ std::string GameMgrAimants::noLevelMessage(double rate)
     return text.str();
 }
 
+void GameMgrAimants::checkLevelRanges()
+{
+    for (int finished = 0; finished < MagnetRules::NB_PROG_LVL; ++finished) {
+        const double rate = MagnetRules::tensionRate(finished);
+        if (levelCandidates(rate).empty()) {
+            std::ostringstream text;
+            text << "ERROR : GameMgrAimants::init : pas de niveau pour un taux de " << rate;
+            reportError(text.str());
+        }
+    }
+}
+
 std::optional<int> GameMgrAimants::drawLevelAt(double rate, const SavedDatasPelmoGame* record, double r)
 {
     std::vector<int> candidates = levelCandidates(rate);
     if (candidates.empty()) {
-        MySystem::traceDebug(noLevelMessage(rate));
-        return std::nullopt;
+        const std::optional<int> nearest = nearestLevel(rate);
+        reportError(noLevelMessage(rate) +
+                    (nearest ? " ; niveau le plus proche : " + std::to_string(*nearest) : " ; aucun niveau"));
+        return nearest;
     }
     if (candidates.size() > 1 && record) {
         if (const auto text = record->getKeyValue(DATA_LAST_LVL)) {
@@ -695,11 +742,12 @@ void GameMgrAimants::doPirateBounce(MyPirate& pirate, int beg, int end)
     const pf::Point at = pirate.position();
     const pf::Point mapped = toGame(*content, {entry.x, entry.y});
     const pf::Point push{mapped.x - at.x, mapped.y - at.y};
-    pirate.moveBy({push.x / PIRATE_B_COEF, push.y / PIRATE_B_COEF});
     const double size = length(push);
-    if (!(size > 0) || !(entry.d > 0)) {
+    // A push too short to have a direction would spin and steer the pirate at random.
+    if (!(size >= PIRATE_B_MIN_PUSH) || !(entry.d > 0)) {
         return;
     }
+    pirate.moveBy({push.x / PIRATE_B_COEF, push.y / PIRATE_B_COEF});
     const pf::Point n{push.x / size, push.y / size};
     pirate.fa += (n.x * pirate.vy - n.y * pirate.vx) * PIRATE_ROT_FA_COEF_B;
     if (push.x * pirate.vx + push.y * pirate.vy < 0) {

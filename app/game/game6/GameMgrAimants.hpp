@@ -63,6 +63,8 @@ public:
 
     static constexpr double LEVEL_BORDER = 10;
     static constexpr double PIRATE_B_COEF = 10;
+    // Below this length (design units) a bounce's push is taken as none.
+    static constexpr double PIRATE_B_MIN_PUSH = 1e-6;
     static constexpr double PIRATE_ROT_FA_COEF_B = 4;
 
     enum class DiskMode { Wait, Appear, Follow, Disappear };
@@ -75,10 +77,23 @@ public:
               std::shared_ptr<SavedDatasPelmoGame> record) override;
     std::string gameId() const override { return "6"; }
 
+    // A level's range of rates, from its data "min" and "max".
+    struct LevelRange {
+        int level;
+        double min;
+        double max;
+    };
+    // The levels with both "min" and "max", ascending.
+    static std::vector<LevelRange> levelRanges();
     // The levels whose range holds the rate, ascending; a level without "min" or "max" never qualifies.
     static std::vector<int> levelCandidates(double rate);
-    // The level drawn at the rate with the record's "lastLvl" taken out when several qualify; none (traced) when
-    // no level qualifies. r is a uniform draw in [0, 1).
+    // The level whose range lies nearest the rate, the lowest of equals; none when no level has a range.
+    static std::optional<int> nearestLevel(double rate);
+    // Logs an error for each rate a play can reach that no level's range holds.
+    static void checkLevelRanges();
+    // The level drawn at the rate with the record's "lastLvl" taken out when several qualify. When none
+    // qualifies, the nearest level (none when no level has a range), with an error logged. r is a uniform draw
+    // in [0, 1).
     static std::optional<int> drawLevelAt(double rate, const SavedDatasPelmoGame* record, double r);
     // The error text of a failed draw.
     static std::string noLevelMessage(double rate);

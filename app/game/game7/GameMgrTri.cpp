@@ -145,6 +145,7 @@ void GameMgrTri::onAccelUpdate(const pf::AccelerometerEvent& event)
         accelDXs.pop_front();
     }
     accelDXs.push_back(x);
+    tiltMean = std::accumulate(accelDXs.begin(), accelDXs.end(), 0.0) / static_cast<double>(accelDXs.size());
 }
 
 void GameMgrTri::onPaused()
@@ -328,17 +329,15 @@ double GameMgrTri::getColumnX(int column) const
     return zone.left() + (column + 0.5) * zone.width / SCROLL_NB_SPOT;
 }
 
-// The tilt's mean (a negative reading steers right), or the pointer's x, on the extended rail. Before the first
-// sample of a play or after a resume, the character's own x: it stays where it is.
+// The tilt's mean (a negative reading steers right), or the pointer's x, on the extended rail. While the tilt
+// window is empty (after a resume) the mean of its last sample holds, so the character keeps its course; before
+// any sample the mean is 0: the rail's centre.
 double GameMgrTri::getControlHorizontalDest() const
 {
     const auto [left, right] = getExtendedRailZone();
     const double centre = (left + right) / 2;
     if (accel) {
-        if (accelDXs.empty()) {
-            return std::clamp(player ? player->x() : centre, left, right);
-        }
-        const double a = std::accumulate(accelDXs.begin(), accelDXs.end(), 0.0) / accelDXs.size();
+        const double a = tiltMean;
         if (std::abs(a) > MAX_DX) {
             return a < 0 ? right : left;
         }

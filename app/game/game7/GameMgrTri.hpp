@@ -143,6 +143,8 @@ private:
     std::shared_ptr<pf::Accelerometer> accel;
     pf::Connection accelListener;
     std::deque<double> accelDXs;
+    // The window's mean at its last sample, kept while the window is empty.
+    double tiltMean = 0;
     std::shared_ptr<AssetInstance> levelModel;
     pf::SpritePtr zonePlayer;
     pf::SpritePtr zoneItem;

@@ -9,6 +9,7 @@
 #include "framework/display/DepthMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
@@ -46,6 +47,17 @@ int countSeries(const std::shared_ptr<AssetInstance>& instance, std::string_view
     int n = 0;
     while (content && content->getChildByName(std::string(radix) + std::to_string(n))) {
         ++n;
+    }
+    return n;
+}
+
+// The series of a pooled asset's instance, the instance given back at once; 0 when the asset has none.
+int countAssetSeries(const std::string& id, std::string_view radix)
+{
+    const auto instance = AssetsMgr::getInstance().getAssetInstance(id);
+    const int n = countSeries(instance, radix);
+    if (instance) {
+        instance->free();
     }
     return n;
 }
@@ -105,6 +117,46 @@ std::vector<int> GameMgrMemoire::getCardKinds(int mysteryKind, const std::vector
     return dealt;
 }
 
+std::string GameMgrMemoire::turnFault(const GameConfig& row, int ships, int slots)
+{
+    const std::string formation = std::string(SHIPS_MODEL_ASSET_RADIX) + std::to_string(row.shipsModel);
+    const std::string cards = std::string(CARDS_MODEL_ASSET_RADIX) + std::to_string(row.cardsModel);
+    const int needed = row.nbCardsSame + 1;
+    if (ships < needed || ships > NB_SHIPS) {
+        return formation + " : " + std::to_string(ships) + " vaisseaux, il en faut de " + std::to_string(needed) +
+               " a " + std::to_string(NB_SHIPS);
+    }
+    if (slots < needed) {
+        return cards + " : " + std::to_string(slots) + " cartes, il en faut au moins " + std::to_string(needed);
+    }
+    if (NB_SHIPS - ships < slots - needed) {
+        return cards + " : " + std::to_string(slots) + " cartes pour " + std::to_string(NB_SHIPS - ships) +
+               " sortes absentes de " + formation;
+    }
+    return {};
+}
+
+std::vector<std::string> GameMgrMemoire::checkTurnTable()
+{
+    std::vector<std::string> faults;
+    for (int turn = 0; turn <= static_cast<int>(TURNS.size()); ++turn) {
+        const GameConfig row = getGameConfig(turn);
+        const std::string fault = turnFault(
+            row,
+            countAssetSeries(std::string(SHIPS_MODEL_ASSET_RADIX) + std::to_string(row.shipsModel),
+                             SHIP_MODEL_ITEM_RADIX),
+            countAssetSeries(std::string(CARDS_MODEL_ASSET_RADIX) + std::to_string(row.cardsModel), CARD_ITEM_RADIX));
+        if (!fault.empty()) {
+            const std::string line =
+                "ERROR : GameMgrMemoire::checkTurnTable : tour=" + std::to_string(turn) + " ; " + fault;
+            MySystem::traceDebug(line);
+            pf::log(pf::Level::Error, "game8", line);
+            faults.push_back(line);
+        }
+    }
+    return faults;
+}
+
 GameMgrMemoire::GameMgrMemoire()
     : GameMgrFrame(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, true)
 {
@@ -124,6 +176,7 @@ void GameMgrMemoire::startGame()
 // Content ready: the first turn's row, the background, the three layers and the first formation.
 void GameMgrMemoire::buildScene()
 {
+    checkTurnTable();
     I_CONFIG = 0;
     initGameConfig();
     addBackground(std::string(BG_ID));

@@ -65,6 +65,13 @@ public:
     static std::vector<int> getCardKinds(int mysteryKind, const std::vector<int>& shownKinds,
                                          const std::vector<int>& formationKinds, int nbCardsSame, int slots,
                                          const std::function<double()>& random);
+    // What keeps a turn's row from being played as the table means it, with a formation of that many ships and an
+    // answer row of that many card slots: the formation holds the vanished ship and the decoys, the row their cards,
+    // and enough kinds stay out of the formation for the other cards. Empty when the row is sound.
+    static std::string turnFault(const GameConfig& row, int ships, int slots);
+    // Checks every row of the table against the catalogue's formations and answer rows; each fault is logged as an
+    // error and returned.
+    static std::vector<std::string> checkTurnTable();
 
     GameMgrMemoire();
     ~GameMgrMemoire() override;

@@ -114,13 +114,24 @@ double MyPatternDesc::maxLvlRate() const
 double MyPatternDesc::coef() const
 {
     const double value = readData(DATA_COEF);
-    // A speed of 0 or below would never move the wave on: taken as missing.
-    return std::isfinite(value) && value > 0 ? value : 1;
+    return std::isnan(value) ? 1 : value;
 }
 
 std::int32_t MyPatternDesc::totalFrames() const
 {
-    return static_cast<std::int32_t>(std::floor(static_cast<double>(_frames.size()) / coef()));
+    const double speed = coef();
+    if (!(speed > 0)) {
+        return 0;
+    }
+    const double frames = std::floor(static_cast<double>(_frames.size()) / speed);
+    return frames < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(frames)
+                                                             : std::numeric_limits<std::int32_t>::max();
+}
+
+bool MyPatternDesc::isCandidate(double stage) const
+{
+    // A missing "min" or "max" reads as NaN and fails both tests.
+    return isPlayable() && minLvlRate() <= stage && stage <= maxLvlRate();
 }
 
 } // namespace game9

@@ -25,7 +25,7 @@ using FrameDatas = std::map<std::string, TrackState>;
 
 // One wave clip read once into records: for every frame of the clip, the named child clips (the tracks) with
 // their place. The clip itself is never shown. Its data values give the stages it may be chosen in ("min",
-// "max") and its speed ("coef", 1 when missing).
+// "max") and its speed ("coef", 1 when missing; a wave of 0 or below never plays).
 class MyPatternDesc {
 public:
     static constexpr std::string_view DATA_MIN = "min";
@@ -45,9 +45,14 @@ public:
     // NaN when the value is missing: such a wave is never chosen.
     double minLvlRate() const;
     double maxLvlRate() const;
+    // 1 when missing or not a number.
     double coef() const;
-    // The records played at coef: floor(records / coef).
+    // The records played at coef: floor(records / coef); 0 when coef is 0 or below.
     std::int32_t totalFrames() const;
+    // A wave of no frame at its speed cannot be played: it is never chosen.
+    bool isPlayable() const { return totalFrames() > 0; }
+    // Chosen in that stage: playable, and the stage within "min" and "max".
+    bool isCandidate(double stage) const;
     std::int32_t nbItems() const { return _nbItems; }
     const std::vector<FrameDatas>& frames() const { return _frames; }
     const std::shared_ptr<AssetDesc>& getDesc() const { return desc; }

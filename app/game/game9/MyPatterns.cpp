@@ -3,15 +3,30 @@
 #include "app/game/game9/GameMgrBataille.hpp"
 #include "app/game/game9/MyPattern.hpp"
 #include "app/game/game9/MyPatternDesc.hpp"
+#include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
+#include "framework/shell/MySystem.hpp"
+#include "platform/core/Log.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 
 namespace game9 {
+
+namespace {
+
+void report(pf::Level level, const std::string& line)
+{
+    MySystem::traceDebug(line);
+    pf::log(level, "game9", line);
+}
+
+} // namespace
 
 MyPatterns::MyPatterns(GameMgrBataille& manager, pf::DisplayObjectContainerPtr levelZone, DepthMgr& depths)
     : doMode([](std::int32_t) {})
@@ -38,7 +53,26 @@ void MyPatterns::initDescs()
             break;
         }
         descs.push_back(std::make_shared<MyPatternDesc>(desc));
+        if (const MyPatternDesc& wave = *descs.back(); !wave.isPlayable()) {
+            std::ostringstream text;
+            text << "WARNING : MyPatterns::initDescs : vague=" << desc->id << " ; images=" << wave.frames().size()
+                 << " ; coef=" << wave.coef() << " ; aucune image a jouer, jamais choisie";
+            report(pf::Level::Warning, text.str());
+        }
     }
+    for (int cycle = 0; cycle < MAX_TENSION_CYCLE; ++cycle) {
+        const double stage = getLinearTensionMaxCycle(cycle * TENSION_CYCLE);
+        if (std::none_of(descs.begin(), descs.end(), [stage](const auto& desc) { return desc->isCandidate(stage); })) {
+            report(pf::Level::Error, "ERROR : MyPatterns::initDescs : " + noCandidateText(stage));
+        }
+    }
+}
+
+std::string MyPatterns::noCandidateText(double stage)
+{
+    std::ostringstream text;
+    text << "pas de vague pour le niveau " << stage;
+    return text.str();
 }
 
 double MyPatterns::getLinearTensionMaxCycle(double time)
@@ -79,8 +113,7 @@ std::shared_ptr<MyPatternDesc> MyPatterns::getPatternFromTension(double time)
     }
     std::vector<std::shared_ptr<MyPatternDesc>> candidates;
     for (const auto& desc : descs) {
-        // A missing "min" or "max" reads as NaN and fails both tests.
-        if (!(desc->minLvlRate() <= stage && stage <= desc->maxLvlRate())) {
+        if (!desc->isCandidate(stage)) {
             continue;
         }
         if (desc == lastDesc && !chaos) {
@@ -122,14 +155,21 @@ void MyPatterns::doModeGame(std::int32_t dt)
         const double due = nextTimeDrawItem;
         std::shared_ptr<MyPatternDesc> desc = getPatternFromTension(due);
         if (!desc) {
-            nextTimeDrawItem += NO_CANDIDATE_DELAY;
-            continue;
+            // Nothing can come for the rest of the play: the waves already running go on.
+            report(pf::Level::Error, "ERROR : MyPatterns::doModeGame : " +
+                                         noCandidateText(getLinearTensionMaxCycle(due)) + " ; plus de vague");
+            nextTimeDrawItem = std::numeric_limits<double>::infinity();
+            break;
         }
         nextTimeDrawItem += std::max(getNextTimePattern(desc->nbItems(), due, gMgr->random()), MIN_GAP);
         patterns.push_back(
             std::make_shared<MyPattern>(*this, desc, zone, *depthMgr, *gMgr, getLinearTensionMaxCycle(due)));
     }
     for (const auto& pattern : std::vector<std::shared_ptr<MyPattern>>(patterns)) {
+        // The play's end pauses the game: the waves after it in this tick do nothing.
+        if (gMgr->isPaused()) {
+            break;
+        }
         if (pattern->isRunning()) {
             pattern->doFrame(dt);
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +39,6 @@ public:
     static constexpr int MIN_CONTIGUOUS = 2;
     static constexpr int MAX_CONTIGUOUS = 6;
     static constexpr double CHAOS_RATE = 0.333;
-    // With no wave for a stage, the next choice is tried this much later.
-    static constexpr double NO_CANDIDATE_DELAY = 1000;
     // The least gap between two waves, so that waves without tracks cannot all fall due at one time.
     static constexpr double MIN_GAP = 1;
 
@@ -66,7 +65,8 @@ public:
     static double getNextTimePattern(std::int32_t nbItems, double time, double r);
     // The repeats of a fresh pick, r uniform in [0, 1).
     static int drawContiguousDelay(double r);
-    // The wave due at a clock time (none when the stage has no wave); draws from the game's random source.
+    // The wave due at a clock time (none when the stage has no wave); draws from the game's random source. With
+    // none, scheduling stops for the rest of the play, with an error logged.
     std::shared_ptr<MyPatternDesc> getPatternFromTension(double time);
 
     const std::vector<std::shared_ptr<MyPatternDesc>>& getDescs() const { return descs; }
@@ -78,7 +78,9 @@ public:
     bool isStarted() const { return started; }
 
 private:
+    // Samples the waves, then warns of each that can never play and logs an error for each stage without one.
     void initDescs();
+    static std::string noCandidateText(double stage);
     void doModeGame(std::int32_t dt);
 
     std::vector<std::shared_ptr<MyPatternDesc>> descs;

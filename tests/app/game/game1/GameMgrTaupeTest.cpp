@@ -363,6 +363,34 @@ TEST_F(GameMgrTaupeTest, MonstersRiseShowAndSinkOneAtATimeOnTheFirstSpotsAndKind
     EXPECT_TRUE(later.count(6) + later.count(7) + later.count(8) > 0);
 }
 
+TEST_F(GameMgrTaupeTest, GoodMonstersTakeTheShowTimesInTheOrderTheGeneratorGivesThem)
+{
+    // Before 20 s every kind is good: each risen monster uses exactly the next number drawn.
+    std::vector<double> drawn;
+    t.runtime().randomSource().setSource([&drawn] {
+        drawn.push_back(0.1 * static_cast<double>(drawn.size() % 10));
+        return drawn.back();
+    });
+    auto game = startPlay();
+    std::vector<double> timers;
+    std::int64_t shownSince = -1;
+    while (timers.size() < 5 && game->getTime() < 19) {
+        t.tick();
+        for (const Monster& monster : game->getMonsters()) {
+            if (monster.status == 1 && monster.timeinit != shownSince) {
+                shownSince = monster.timeinit;
+                ASSERT_LT(monster.frame, 6);
+                timers.push_back(monster.timer);
+            }
+        }
+    }
+    t.runtime().randomSource().setSource({});
+    ASSERT_EQ(timers.size(), 5u);
+    for (std::size_t i = 0; i < timers.size(); ++i) {
+        EXPECT_DOUBLE_EQ(timers[i], GameMgrTaupe::getShowTime(0, 1, drawn[i])) << i;
+    }
+}
+
 TEST_F(GameMgrTaupeTest, TheCountdownShowsCeilingSecondsAndEndsThePlayOnce)
 {
     auto game = startPlay();

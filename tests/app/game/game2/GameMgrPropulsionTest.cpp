@@ -3,6 +3,7 @@
 #include "app/game/game2/Item.hpp"
 #include "app/game/game2/Pattern.hpp"
 #include "app/game/game2/Player.hpp"
+#include "app/shell/GameShellPelmo.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
 #include "platform/display/PointerInput.hpp"
@@ -12,6 +13,7 @@
 #include "platform/sound/Sound.hpp"
 #include "platform/sound/SoundChannel.hpp"
 #include "tests/app/game/game2/Game2TestWorld.hpp"
+#include "toolkit/soundManager.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -403,7 +405,7 @@ TEST_F(Game2Collisions, AGiftScoresAndFliesToTheCounterAndMakesPelmoHittable)
     EXPECT_TRUE(game->getPlayer()->vCanHit);
 }
 
-TEST_F(Game2Collisions, TheLastLifeEndsThePlayOnceAndNothingScoresAfterIt)
+TEST_F(Game2Collisions, TheLastLifeEndsThePlayOnceAndTheRestOfThePassStillScoresGiftsOnTheHUD)
 {
     for (int life = 5; life > 1; --life) {
         game->getPlayer()->vCanHit = true;
@@ -413,13 +415,25 @@ TEST_F(Game2Collisions, TheLastLifeEndsThePlayOnceAndNothingScoresAfterIt)
     }
     EXPECT_EQ(shell->gameovers, 0);
     game->getPlayer()->vCanHit = true;
-    placeOnPelmo({BigRock, Gift});
+    // The gift makes Pelmo hittable again: the rock after it must not cost a life below 0 nor end the play twice.
+    // Only the point sound is known, so a sound that plays is that one.
+    t.runtime()
+        .service<pf::Mixer>(t.runtime())
+        .library()
+        .add(std::string(GameShellPelmo::SFX_POINT), std::make_shared<pf::Sound>(std::vector<float>(44100, 0.1f)));
+    placeOnPelmo({BigRock, Gift, BigRock});
     const double left = game->getTimeGame();
+    const std::size_t sounds = soundManager::getInstance().sfxCount();
     t.tick();
     EXPECT_EQ(game->getLife(), 0);
+    EXPECT_EQ(shell->hud->getLifeCtr(), 0);
     EXPECT_EQ(shell->gameovers, 1);
     EXPECT_FALSE(game->isRunning());
-    EXPECT_EQ(game->getScoreValue(), 0);
+    EXPECT_EQ(game->getScoreValue(), 20);
+    EXPECT_GT(shell->hud->getScoreCtr(), 0) << "the gift scrolls the HUD's score";
+    EXPECT_GT(soundManager::getInstance().sfxCount(), sounds) << "with the point sound";
+    EXPECT_FALSE(last(1)->canHit);
+    EXPECT_FALSE(last(0)->canHit);
     EXPECT_DOUBLE_EQ(game->getTimeGame(), left) << "the frame ends after the collisions";
     t.tick(40);
     EXPECT_EQ(shell->gameovers, 1);

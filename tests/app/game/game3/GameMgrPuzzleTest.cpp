@@ -5,7 +5,9 @@
 #include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game3/PuzzleTestWorld.hpp"
 
 #include <cairo.h>
@@ -56,6 +58,38 @@ TEST(GameMgrPuzzleRules, RateAndPartsLeftToThePlayer)
         EXPECT_EQ(game3::PuzzleLevel::todoItems(0, rate), 0);
     }
     EXPECT_DOUBLE_EQ(GameMgrPuzzle::rateOf(20), 1);
+}
+
+TEST(GameMgrPuzzleRules, APartWithoutAPlaceOnTheSaucerIsLeftOutWithAWarning)
+{
+    const auto markers = [](std::initializer_list<const char*> ids) {
+        auto container = std::make_shared<pf::Sprite>();
+        for (const char* id : ids) {
+            auto marker = std::make_shared<pf::Sprite>();
+            marker->setClassName(id);
+            container->addChild(marker);
+        }
+        return container;
+    };
+    const auto starts = markers({"a", "b", "a", "c"});
+    const auto finals = markers({"c", "a", "a"});
+    const gametest::LogLines log;
+    const auto parts = game3::PuzzleLevel::playableParts(starts.get(), finals.get(), "game3_level4");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].start, starts->getChildAt(0));
+    EXPECT_EQ(parts[0].final, finals->getChildAt(1)) << "the first place of its class";
+    EXPECT_EQ(parts[1].start, starts->getChildAt(2));
+    EXPECT_EQ(parts[1].final, finals->getChildAt(1));
+    EXPECT_EQ(parts[2].start, starts->getChildAt(3));
+    EXPECT_EQ(parts[2].final, finals->getChildAt(0));
+    const auto warnings = log.at(pf::Level::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("game3_level4"), std::string::npos);
+    EXPECT_NE(warnings[0].find("item=b"), std::string::npos);
+
+    EXPECT_TRUE(game3::PuzzleLevel::playableParts(starts.get(), nullptr, "game3_level4").empty());
+    EXPECT_EQ(log.at(pf::Level::Warning).size(), 5u);
+    EXPECT_TRUE(game3::PuzzleLevel::playableParts(nullptr, finals.get(), "game3_level4").empty());
 }
 
 TEST(GameMgrPuzzleRules, LevelOrderIsAPermutationDrawnByPicks)

@@ -1,10 +1,12 @@
 #include "app/game/game5/MyCard.hpp"
 
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game5/DifferenceTestWorld.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +58,25 @@ TEST_F(DifferenceCardTest, ACardOfNineAreasUsesSevenAndATapOnAnInactiveAreaIsAnE
     EXPECT_NEAR(shown.x, at.x, 1e-6) << "the error shows where the tap landed";
     EXPECT_NEAR(shown.y, at.y, 1e-6);
     EXPECT_FALSE(circleShown(*left, "mcCirclesA", 8));
+}
+
+TEST_F(DifferenceCardTest, ACardOfFewerThanThreeAreasAsksForWhatItHasWithAWarning)
+{
+    auto game = readyCardOne();
+    const auto left = game->getLeftCard();
+    const auto masks = left->part("mcMasks");
+    // Without its area 2 the card counts two areas.
+    const auto third = masks->getChildByName("mc2");
+    ASSERT_TRUE(third);
+    masks->removeChild(third);
+    const gametest::LogLines log;
+    EXPECT_EQ(left->drawDiffs(1), (std::vector<int>{0, 1}));
+    masks->addChild(third);
+    EXPECT_EQ(left->goalNbDiffs(), 2);
+    const auto warnings = log.at(pf::Level::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("game5_card1"), std::string::npos);
+    EXPECT_NE(warnings[0].find("zones=2"), std::string::npos);
 }
 
 TEST_F(DifferenceCardTest, DestroyGivesThePooledPictureBackAsItWas)

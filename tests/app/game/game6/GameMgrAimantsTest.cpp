@@ -1,10 +1,14 @@
 #include "app/game/game6/GameMgrAimants.hpp"
 
+#include "app/game/game6/BounceTable.hpp"
 #include "app/game/game6/MagnetRules.hpp"
 #include "app/game/game6/MyPirate.hpp"
+#include "framework/assets/AssetDesc.hpp"
 #include "framework/assets/AssetInstance.hpp"
+#include "framework/assets/AssetsMgr.hpp"
 #include "platform/render/Renderer.hpp"
 #include "tests/app/game/frame/GameTestWorld.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -145,10 +149,45 @@ TEST_F(GameMgrAimantsTest, LevelsQualifyByTheirRangeAndTheLastOneIsTakenOut)
         EXPECT_EQ(GameMgrAimants::drawLevelAt(c.rate, c.record, c.r), c.level) << c.rate << " " << c.r;
     }
 
-    EXPECT_EQ(GameMgrAimants::drawLevelAt(1.5, &last, 0), std::nullopt);
-    EXPECT_EQ(traces.count("GameMgrAimants::drawLevel : pas de niveau pour un taux de 1.5"), 1);
+    // No level qualifies: the one of the nearest range, the lowest of equals.
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(1.5, &last, 0), 4);
+    EXPECT_EQ(traces.count("GameMgrAimants::drawLevel : pas de niveau pour un taux de 1.5 ; niveau le plus proche : 4"),
+              1);
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(-0.1, &last, 0.99), 1);
     EXPECT_EQ(GameMgrAimants::noLevelMessage(0.2), "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2");
     EXPECT_EQ(GameMgrAimants::noLevelMessage(1), "GameMgrAimants::drawLevel : pas de niveau pour un taux de 1");
+}
+
+TEST_F(GameMgrAimantsTest, ARateWithoutALevelIsReportedAtLoadAndPlaysTheNearestLevel)
+{
+    // Levels 1 and 2 no longer start at 0: rate 0 has no level, level 1 lies nearest.
+    const auto setMin = [](int level, const char* min) {
+        AssetsMgr::getInstance()
+            .getAssetDescById("game6_level" + std::to_string(level))
+            ->sharedProperties.datas["min"] = min;
+    };
+    setMin(1, "0.1");
+    setMin(2, "0.3");
+    gametest::LogLines log;
+    auto game = startGame<GameMgrAimants>();
+    EXPECT_EQ(log.at(pf::Level::Error),
+              (std::vector<std::string>{
+                  "ERROR : GameMgrAimants::init : pas de niveau pour un taux de 0",
+                  "GameMgrAimants::drawLevel : pas de niveau pour un taux de 0 ; niveau le plus proche : 1",
+              }));
+    EXPECT_EQ(game->getDrawnLevel(), 1);
+    ASSERT_TRUE(game->getLevelTopo());
+    EXPECT_EQ(game->getPirates().size(), 1u);
+
+    // Without any range nothing can be drawn, and that is said too.
+    for (int level = 1; level <= GameMgrAimants::NB_LEVELS; ++level) {
+        setMin(level, "");
+    }
+    log.clear();
+    EXPECT_EQ(GameMgrAimants::drawLevelAt(0.2, nullptr, 0), std::nullopt);
+    EXPECT_EQ(
+        log.at(pf::Level::Error),
+        (std::vector<std::string>{"GameMgrAimants::drawLevel : pas de niveau pour un taux de 0.2 ; aucun niveau"}));
 }
 
 TEST_F(GameMgrAimantsTest, TheFirstDrawLeavesOutTheLevelLastStarted)
@@ -358,6 +397,39 @@ TEST_F(GameMgrAimantsTest, WallsAndTheVisibleEdgeStopThePirates)
     game->doPirateFrame(away);
     EXPECT_DOUBLE_EQ(away.vx, 2.82);
     EXPECT_GT(away.position().x, 540 + 2.82);
+}
+
+TEST_F(GameMgrAimantsTest, ABounceWithoutARealPushLeavesThePirateAlone)
+{
+    auto game = startGame<GameMgrAimants>();
+    // The game's table rebuilt on an outline of three points: the run 0..1 reaches a hair's breadth beyond its
+    // ends (a push of 1e-12 along -y), the run 1..1 a whole unit.
+    auto& table = const_cast<game6::BounceTable&>(game->getBounceTable());
+    table.build({{-1, 0}, {1, 0}, {0, 1e-12}});
+    ASSERT_GT(table.entry(0, 1).d, 0);
+    ASSERT_GT(table.entry(1, 1).d, 0);
+    MyPirate& pirate = game->addPirate("1", {300, 400}, false);
+    const struct {
+        double vx;
+        double vy;
+    } moves[] = {{3, 2}, {-3, 2}, {0, 5}};
+    for (const auto& m : moves) {
+        pirate.setPosition({300, 400});
+        pirate.vx = m.vx;
+        pirate.vy = m.vy;
+        pirate.fa = 0;
+        game->doPirateBounce(pirate, 0, 1);
+        EXPECT_EQ(pirate.position(), (pf::Point{300, 400}));
+        EXPECT_EQ(pirate.fa, 0);
+        EXPECT_EQ(pirate.vx, m.vx);
+        EXPECT_EQ(pirate.vy, m.vy);
+    }
+    // A real push still moves, spins and steers it.
+    pirate.vx = -3;
+    pirate.vy = 2;
+    game->doPirateBounce(pirate, 1, 1);
+    EXPECT_NE(pirate.position(), (pf::Point{300, 400}));
+    EXPECT_NE(pirate.fa, 0);
 }
 
 TEST_F(GameMgrAimantsTest, ACapturedPirateSpiralsInScoresAndTheNextLevelFadesIn)

@@ -515,8 +515,7 @@ TEST_F(GameMgrTriTiltTest, TheTiltWindowSteersOnTheExtendedRail)
     play(*game);
     const auto [left, right] = game->getExtendedRailZone();
     EXPECT_TRUE(game->getAccelDXs().empty());
-    EXPECT_DOUBLE_EQ(game->getControlHorizontalDest(), game->getPlayer()->x())
-        << "before the first sample the character stays";
+    EXPECT_DOUBLE_EQ(game->getControlHorizontalDest(), RailCentre) << "before the first sample: the rail's centre";
 
     const struct {
         double tilt;
@@ -548,10 +547,15 @@ TEST_F(GameMgrTriTiltTest, TheTiltWindowSteersOnTheExtendedRail)
     ASSERT_EQ(game->getAccelDXs(), (std::deque<double>{0, 0, 0, -0.333}));
     EXPECT_NEAR(game->getControlHorizontalDest(), RailCentre + (right - RailCentre) / 4, 1e-9);
 
-    // A resume empties it.
+    // A resume empties it, and the last target holds until the next sample.
     game->switchPause(true);
     game->switchPause(false);
     EXPECT_TRUE(game->getAccelDXs().empty());
+    EXPECT_NEAR(game->getControlHorizontalDest(), RailCentre + (right - RailCentre) / 4, 1e-9);
+    const double before = game->getPlayer()->x();
+    t.tick();
+    EXPECT_TRUE(game->getAccelDXs().empty());
+    EXPECT_NE(game->getPlayer()->x(), before) << "the character keeps moving";
 }
 
 TEST_F(GameMgrTriTiltTest, DestroyDropsTheTiltListener)

@@ -6,6 +6,7 @@
 #include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game8/MemoireTestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,30 @@ TEST(GameMgrMemoireRules, CardKindsHoldTheMysteryTheDecoysAndAbsentKinds)
     const auto picked =
         GameMgrMemoire::getCardKinds(-1, {}, {4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 1, sequence({0.4, 0.0}));
     EXPECT_EQ(picked, std::vector<int>{2});
+}
+
+TEST(GameMgrMemoireRules, ATurnRowNeedsShipsAndCardsForTheMysteryTheDecoysAndTheAbsentKinds)
+{
+    const GameMgrMemoire::GameConfig twoDecoys{2, 3, 5};
+    const struct {
+        int ships;
+        int slots;
+        std::string fault;
+    } cases[] = {
+        {3, 3, ""},
+        {12, 3, ""},
+        {3, 11, ""},
+        {2, 3, "game8_model3 : 2 vaisseaux, il en faut de 3 a 12"},
+        {0, 0, "game8_model3 : 0 vaisseaux, il en faut de 3 a 12"},
+        {13, 3, "game8_model3 : 13 vaisseaux, il en faut de 3 a 12"},
+        {3, 2, "game8_model_picto5 : 2 cartes, il en faut au moins 3"},
+        {3, 12, ""},
+        {3, 13, "game8_model_picto5 : 13 cartes pour 9 sortes absentes de game8_model3"},
+        {12, 4, "game8_model_picto5 : 4 cartes pour 0 sortes absentes de game8_model3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameMgrMemoire::turnFault(twoDecoys, c.ships, c.slots), c.fault) << c.ships << " " << c.slots;
+    }
 }
 
 TEST_F(GameMgrMemoireTest, ContentReadyBuildsTheFirstTurnPaused)
@@ -563,7 +588,14 @@ TEST_F(GameMgrMemoireTest, TheClockRunsInEveryModeButVoidAndEndAndEndsThePlayOnc
 
 TEST_F(GameMgrMemoireTest, EveryTurnsFormationAndRowHoldEnoughSlots)
 {
+    gametest::LogLines log;
+    // Before the group is allocated no formation can be read: every row is at fault.
+    EXPECT_EQ(GameMgrMemoire::checkTurnTable().size(), 8u);
+    EXPECT_EQ(log.at(pf::Level::Error).size(), 8u);
+    log.clear();
     readyGame();
+    EXPECT_TRUE(log.at(pf::Level::Error).empty()) << "the load finds the table sound";
+    EXPECT_TRUE(GameMgrMemoire::checkTurnTable().empty());
     const auto count = [](const std::string& id, const std::string& radix) {
         auto instance = AssetsMgr::getInstance().getAssetInstance(id);
         auto content = instance ? std::dynamic_pointer_cast<pf::DisplayObjectContainer>(instance->content()) : nullptr;

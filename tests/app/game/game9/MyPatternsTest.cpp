@@ -1,10 +1,15 @@
 #include "app/game/game9/MyPatterns.hpp"
 
+#include "framework/assets/AssetDesc.hpp"
+#include "framework/assets/AssetsMgr.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game9/BatailleTestWorld.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +22,14 @@ protected:
     {
         return desc ? desc->getDesc()->id : "none";
     }
+    // Gives a catalogue wave a data value of its own before the scheduler reads it.
+    static void setData(int wave, const std::string& key, const std::string& value)
+    {
+        AssetsMgr::getInstance().getAssetDescById("game9_pattern" + std::to_string(wave))->sharedProperties.datas[key] =
+            value;
+    }
+
+    gametest::LogLines log;
 };
 
 TEST(MyPatternsRules, TensionCyclesSetTheStageAndThePace)
@@ -91,6 +104,53 @@ TEST_F(MyPatternsTest, AWaveRepeatsItsDrawnCountUnlessChaosOrTheStageChangesIt)
     }
 }
 
+TEST_F(MyPatternsTest, AWaveOfNoFrameAtItsSpeedIsNeverChosenWithAWarning)
+{
+    // Waves 0, 1 and 2 lead the easy ones; wave 2's clip holds far fewer than 1000 records.
+    setData(0, "coef", "0");
+    setData(1, "coef", "-2");
+    setData(2, "coef", "1000");
+    auto game = readyGame();
+    MyPatterns& patterns = *game->getPatterns();
+    const auto warnings = log.at(pf::Level::Warning);
+    ASSERT_EQ(warnings.size(), 3u);
+    for (int wave = 0; wave < 3; ++wave) {
+        EXPECT_NE(warnings[static_cast<std::size_t>(wave)].find("vague=game9_pattern" + std::to_string(wave) + " "),
+                  std::string::npos);
+        const auto& desc = *patterns.getDescs()[static_cast<std::size_t>(wave)];
+        EXPECT_EQ(desc.totalFrames(), 0);
+        EXPECT_FALSE(desc.isCandidate(0));
+    }
+    EXPECT_TRUE(log.at(pf::Level::Error).empty()) << "stage 0 keeps its other easy waves";
+    // A fresh pick of the first candidate now takes the first easy wave that plays.
+    queueRandom({0.9, 0, 0});
+    EXPECT_EQ(idOf(patterns.getPatternFromTension(0)), "game9_pattern24");
+}
+
+TEST_F(MyPatternsTest, AStageWithoutAWaveIsReportedAtLoadAndStopsTheWavesWithOneError)
+{
+    for (int wave = 0; wave < 40; ++wave) {
+        setData(wave, "max", "0.4");
+    }
+    auto game = startPlay();
+    EXPECT_EQ(log.at(pf::Level::Error), (std::vector<std::string>{
+                                            "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 0.5",
+                                            "ERROR : MyPatterns::initDescs : pas de vague pour le niveau 1",
+                                        }));
+    log.clear();
+    MyPatterns& patterns = *game->getPatterns();
+    fixRandom(0.5);
+    patterns.doFrame(0);
+    ASSERT_EQ(patterns.getPatterns().size(), 1u);
+    // The first wave due in the second cycle finds none: nothing more is scheduled, and that is said once.
+    patterns.doFrame(100000);
+    patterns.doFrame(100000);
+    EXPECT_EQ(
+        log.at(pf::Level::Error),
+        (std::vector<std::string>{"ERROR : MyPatterns::doModeGame : pas de vague pour le niveau 0.5 ; plus de vague"}));
+    EXPECT_TRUE(std::isinf(patterns.getNextTimeDrawItem()));
+}
+
 TEST_F(MyPatternsTest, TheFirstWaveStartsAtOnceAndTheNextAfterTheCalmGap)
 {
     auto game = startPlay();
@@ -108,7 +168,7 @@ TEST_F(MyPatternsTest, TheFirstWaveStartsAtOnceAndTheNextAfterTheCalmGap)
     EXPECT_EQ(patterns.getCurTime(), 1000);
 }
 
-TEST_F(MyPatternsTest, WavesDueInOneLongFrameAllStartEachSpacedByItsOwnTime)
+TEST_F(MyPatternsTest, WavesDueInOneLongFrameAllStartEachSpacedByItsOwnTimeAndNoneRunsBehindTheGameOver)
 {
     auto game = startPlay();
     fixRandom(0.5);
@@ -122,11 +182,16 @@ TEST_F(MyPatternsTest, WavesDueInOneLongFrameAllStartEachSpacedByItsOwnTime)
         ++expected;
     }
     ASSERT_GE(expected, 2);
-    const int before = game->getLife();
     patterns.doFrame(29000);
     EXPECT_DOUBLE_EQ(patterns.getNextTimeDrawItem(), due);
-    EXPECT_TRUE(patterns.getPatterns().empty()) << "each ran the whole frame and ended";
-    EXPECT_GE(before - game->getLife(), std::min(before, expected));
+    // Each wave that runs the whole frame costs at least a life: the lives run out and the play ends in this frame.
+    EXPECT_EQ(game->getLife(), 0);
+    EXPECT_EQ(shell->gameovers, 1);
+    ASSERT_FALSE(patterns.getPatterns().empty());
+    for (const auto& wave : patterns.getPatterns()) {
+        EXPECT_EQ(wave->getCurTime(), 0) << "a wave after the game over does nothing";
+        EXPECT_TRUE(wave->getRunMap().empty());
+    }
 }
 
 TEST_F(MyPatternsTest, HitQueriesTakeTheLargestCharacterOverEveryWave)
