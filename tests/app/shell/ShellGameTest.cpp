@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +83,45 @@ TEST(ShellGame, LaunchWaitsForTheGameThenStartsWithItsPageAndMusic)
     EXPECT_EQ(soundManager::getInstance().musicId(), "Musique3.mp3");
     // The help gave its tutorial back; it stays allocated until the game is left.
     EXPECT_TRUE(isMalloc("tuto6"));
+}
+
+TEST(ShellGame, AReadyReportOnlyStartsThePreGameHelpThatWaitsForIt)
+{
+    GameWorld w;
+    const auto game = w.makeGame();
+    const auto help = toHelp(w, "7");
+    ASSERT_TRUE(help);
+    const std::string warning = "warning shell: WARNING : MyShell::onGameReady";
+    auto warnings = [&] {
+        const auto& lines = w.t.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(warning); });
+    };
+    // The help already started: a second report changes nothing.
+    w.shell->onGameReady();
+    EXPECT_EQ(w.current<ScreenAidePreGame>(), help);
+    EXPECT_EQ(warnings(), 1);
+
+    w.tapCentre();
+    ASSERT_TRUE(w.tickUntil([&] { return !w.shell->getCurScreen() && w.settled(); }));
+    // During play no screen waits for the game.
+    w.shell->onGameReady();
+    EXPECT_FALSE(w.shell->getCurScreen());
+    EXPECT_EQ(warnings(), 2);
+
+    // The game-over screen counting up is not made ready by the report, nor is input unlocked.
+    game->hud()->updateScoreCtr(3000);
+    game->hud()->updateTimeCtr(0);
+    const auto over = w.current<ScreenGameover>();
+    ASSERT_TRUE(over);
+    w.t.tick(3);
+    ASSERT_FALSE(over->isReady());
+    w.shell->onGameReady();
+    EXPECT_FALSE(w.shell->getIsCurScreenReady());
+    EXPECT_TRUE(w.device->isLocked());
+    EXPECT_EQ(warnings(), 3);
+    ASSERT_TRUE(w.tickUntil([&] { return over->isReady() && w.settled(); }, 900));
+    EXPECT_EQ(w.count("start"), 1);
 }
 
 TEST(ShellGame, TheInGameHelpPausesAndResumesAndTheBackgroundOpensItAtOnce)
