@@ -348,6 +348,10 @@ void MyPelmoHUD::gameOver()
     if (!shell) {
         return;
     }
+    if (isPause) {
+        MySystem::traceDebug("INFO : MyPelmoHUD::gameOver : HUD en pause ; fin de partie ignorée");
+        return;
+    }
     auto keep = self();
     std::shared_ptr<IGameMgr> game = shell->getCurGame();
     shell->onGameover(game ? game->getScore() : nullptr, game ? game->getDatas() : nullptr);

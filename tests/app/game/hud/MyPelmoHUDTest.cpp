@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +157,7 @@ protected:
     static std::size_t used(const std::string& id)
     {
         auto desc = AssetsMgr::getInstance().getAssetDescById(id);
+        EXPECT_TRUE(desc) << id << " is not in the catalogue";
         return desc ? desc->usedInstances.size() : 0;
     }
 
@@ -390,7 +392,13 @@ TEST_F(PelmoHUD, LivesMoveTheIconsAndEndTheGameAtZero)
     EXPECT_EQ(h.getLifeFx()->parent(), nullptr);
     EXPECT_TRUE(shell->gameovers.empty());
 
-    // With the end flag each update at 0 calls the game over with the running game's score and record.
+    // The end flag calls the game over only while the HUD runs: paused, as the shell leaves it after a game
+    // over, a further update at 0 is ignored.
+    h.updateLifeCtr(0);
+    h.updateTimeCtr(0);
+    EXPECT_TRUE(shell->gameovers.empty());
+    // Running, each update at 0 calls it with the running game's score and record.
+    h.switchPause(false);
     h.updateLifeCtr(0);
     h.updateLifeCtr(-1);
     ASSERT_EQ(shell->gameovers.size(), 2u);
@@ -506,14 +514,16 @@ TEST_F(PelmoHUD, MenuLeavesTheGameAndHelpOpensTheInGameHelp)
 
 TEST_F(PelmoHUD, DestroyGivesEverythingBackAndStopsEveryTimer)
 {
-    const std::vector<std::string> pooled{"main_HUD_score_time_life", "main_counter_digits", "main_counter_life",
-                                          "main_btMenu_up", "main_btHelp_up"};
-    for (const auto& id : pooled) {
+    // The menu button's picture has a pool of no instance: the button shows its editor clip.
+    const std::vector<std::pair<std::string, std::size_t>> pooled{
+        {"main_HUD_score_time_life", 1}, {"main_counter_digits", 8}, {"main_counter_life", 5}, {"main_btHelp_up", 1}};
+    for (const auto& [id, count] : pooled) {
         EXPECT_EQ(used(id), 0u) << id;
     }
     MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
-    EXPECT_EQ(used("main_counter_digits"), 8u);
-    EXPECT_EQ(used("main_counter_life"), 5u);
+    for (const auto& [id, count] : pooled) {
+        EXPECT_EQ(used(id), count) << id;
+    }
     auto box = content();
     auto time = childAt(box, "mcCounters/mcTime");
     const pf::Matrix rest = time->matrix();
@@ -536,7 +546,7 @@ TEST_F(PelmoHUD, DestroyGivesEverythingBackAndStopsEveryTimer)
     EXPECT_FALSE(warn->isPlaying());
     EXPECT_EQ(time->matrix().a, rest.a);
     EXPECT_EQ(time->matrix().tx, rest.tx);
-    for (const auto& id : pooled) {
+    for (const auto& [id, count] : pooled) {
         EXPECT_EQ(used(id), 0u) << id;
     }
     for (int i = 0; i < 5; ++i) {
