@@ -102,6 +102,8 @@ private:
     void updateTimeWarn();
     void playTicTac();
     void onTicTacEnd();
+    // The warning stopped: the sound playing plays out without a repeat, and the next warning plays it again.
+    void forgetTicTac();
     void startLifeFx();
     void nextLifeFx();
     void gameOver();

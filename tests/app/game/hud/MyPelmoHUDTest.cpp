@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +291,52 @@ TEST_F(PelmoHUD, PauseStopsTheWarningAndResumeStartsItAgain)
     h.updateTimeCtr(8);
     EXPECT_FALSE(warn->isPlaying());
     EXPECT_EQ(warn->currentFrame(), 1);
+}
+
+TEST_F(PelmoHUD, ALaterWarningPlaysItsSoundAfterOneThatWasLost)
+{
+    constexpr int FillerMs = 2000;
+    t.runtime().findService<pf::Mixer>()->library().add("Filler.mp3", silence(FillerMs));
+    struct Case {
+        const char* label;
+        std::function<void()> before;
+        std::function<void()> during;
+    };
+    auto& sounds = soundManager::getInstance();
+    const std::vector<Case> cases{
+        {"the manager is full when the warning starts",
+         [&] {
+             for (int i = 0; i < soundManager::MAX_SFX; ++i) {
+                 sounds.playSFX("Filler.mp3");
+             }
+         },
+         [&] {
+             EXPECT_EQ(sfx(), static_cast<std::size_t>(soundManager::MAX_SFX));
+             t.advance(FillerMs + 50);
+         }},
+        {"the effects are cleared while the sound plays", [] {},
+         [&] {
+             EXPECT_EQ(sfx(), 1u);
+             sounds.playSFX();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME);
+        h.switchPause(false);
+        c.before();
+        h.updateTimeCtr(5);
+        EXPECT_TRUE(h.getTimeWarn()->isPlaying());
+        c.during();
+        EXPECT_EQ(sfx(), 0u);
+
+        h.updateTimeCtr(8);
+        h.updateTimeCtr(5);
+        EXPECT_EQ(sfx(), 1u) << "the next warning has its sound";
+        h.destroy();
+        t.runtime().flushReleases();
+        sounds.playSFX();
+    }
 }
 
 TEST_F(PelmoHUD, RedBlinkFollowsItsStepsAndRestartsAtAStepBoundary)
