@@ -159,6 +159,8 @@ void MyPelmoHUD::updateScoreCtr(int score, double inertia, int step)
     if (!_scoreCounter) {
         return;
     }
+    // The counter shows no sign: a scroll toward a negative score would never reach it.
+    score = std::max(score, 0);
     if (score > getScoreCtr()) {
         playSound(GameShellPelmo::SFX_POINT);
     }

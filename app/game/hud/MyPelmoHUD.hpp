@@ -67,7 +67,7 @@ public:
 
     // Inertia exactly 1 shows the score at once (ending a running scroll); otherwise the counter scrolls toward it,
     // at once and then once per frame, by whole steps (step <= 0 means SCROLL_SCORE_STEP). Plays the point sound
-    // when the score is above getScoreCtr().
+    // when the score is above getScoreCtr(). A negative score counts as 0.
     void updateScoreCtr(int score, double inertia = 1, int step = -1);
     // The target of a running scroll, else the score shown; -1 without a score counter.
     int getScoreCtr() const;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -128,13 +129,16 @@ TEST(MyCounter, DigitsShowTheLowestDigitsAndBlanks)
     struct Case {
         int value;
         std::vector<int> frames;
+        int kept;
     };
-    const std::vector<Case> cases{{0, {1, 11, 11}}, {5, {6, 11, 11}}, {130, {1, 4, 2}}, {2500, {1, 1, 6}}};
+    const std::vector<Case> cases{{0, {1, 11, 11}, 0},        {5, {6, 11, 11}, 5},  {130, {1, 4, 2}, 130},
+                                  {2500, {1, 1, 6}, 2500},    {-7, {1, 11, 11}, 0}, {-130, {1, 11, 11}, 0},
+                                  {INT32_MIN, {1, 11, 11}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         counter.setValue(c.value);
         EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), c.frames);
-        EXPECT_EQ(counter.getValue(), c.value);
+        EXPECT_EQ(counter.getValue(), c.kept);
     }
     counter.destroy();
     EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), (std::vector<int>{1, 1, 1}));

@@ -483,6 +483,12 @@ TEST_F(PelmoHUD, ScoreScrollsByWholeStepsTowardItsTarget)
     t.tick(10);
     EXPECT_EQ(read(), 100);
     EXPECT_EQ(h.getScoreCtr(), 100);
+
+    // A negative score scrolls down to 0 and stays there.
+    h.updateScoreCtr(-40, 0.5);
+    t.tick(30);
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(h.getScoreCtr(), 0);
 }
 
 TEST_F(PelmoHUD, DirectSetDuringAScrollWinsAndRepeatedTargetsSoundOnce)
