@@ -6,8 +6,11 @@
 #include "platform/movie/ClassSpaces.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/sound/Mixer.hpp"
+#include "platform/sound/Sound.hpp"
 #include "tests/app/AppTestSupport.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "toolkit/soundManager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,31 @@ TEST(MyButton, HitZoneTakesEventsAndDestroyRestoresTheArt)
     EXPECT_TRUE(clip->getChildByName("mcUp")->mouseEnabled());
     send(clip->getChildByName("mcHit"), pf::EventType::PointerOver);
     EXPECT_EQ(shown(*clip), "mcUp,mcOver");
+}
+
+TEST(MyButton, EveryPressPlaysTheClickSoundWhenAsked)
+{
+    pf::test::TestRuntime t;
+    auto& mixer = t.runtime().service<pf::Mixer>(t.runtime(), pf::Mixer::Options{.device = "silent"});
+    // One second of silence: each press's sound still plays when the test counts.
+    mixer.library().add(std::string(MyButton::CLICK_SOUND),
+                        std::make_shared<const pf::Sound>(std::vector<float>(pf::Sound::SampleRate * 2, 0.0f)));
+    using E = pf::EventType;
+    // Four presses: one released on the button, one that ends outside it, one that selects the button and one on
+    // the selected button.
+    const std::vector<E> events{E::PointerDown, E::PointerUp, E::PointerDown, E::PointerOut,
+                                E::PointerDown, E::PointerUp, E::Click,       E::PointerDown};
+    for (const bool sndOnPress : {false, true}) {
+        SCOPED_TRACE(sndOnPress);
+        auto clip = clipWith({"mcUp", "mcDown", "mcSelect"});
+        MyButton button(clip, sndOnPress);
+        for (auto type : events) {
+            send(button.getHitZone(), type);
+        }
+        EXPECT_EQ(soundManager::getInstance().sfxCount(), sndOnPress ? 4u : 0u);
+        button.destroy();
+        soundManager::getInstance().playSFX();
+    }
 }
 
 TEST(MyCounter, DigitsShowTheLowestDigitsAndBlanks)
