@@ -567,7 +567,7 @@ TEST_F(PelmoHUD, MenuLeavesTheGameAndHelpOpensTheInGameHelp)
 
 TEST_F(PelmoHUD, DestroyGivesEverythingBackAndStopsEveryTimer)
 {
-    // The menu button's picture has a pool of no instance: the button shows its editor clip.
+    // The menu button's picture has no pool (no instance, pools locked): its instance is made for it, uncounted.
     const std::vector<std::pair<std::string, std::size_t>> pooled{
         {"main_HUD_score_time_life", 1}, {"main_counter_digits", 8}, {"main_counter_life", 5}, {"main_btHelp_up", 1}};
     for (const auto& [id, count] : pooled) {
