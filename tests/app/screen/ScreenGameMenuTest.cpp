@@ -715,6 +715,38 @@ TEST_F(GameMenu, TheRewardClosesByItsBackgroundOrAKeyPassedByTheMenu)
     }
 }
 
+TEST_F(GameMenu, APauseOfTheMenuHoldsTheRewardsFadeAndAnimation)
+{
+    profile(AllBadgesBut9 + ";game9:stars=2");
+    store(AllBadgesBut9 + ";game9:stars=3");
+    auto menu = open("9");
+    t.advance(1100);
+    auto reward = std::dynamic_pointer_cast<ScreenAllBadges>(menu->getCurSubScreen());
+    ASSERT_TRUE(reward);
+    const double alpha = reward->getMenuAsset()->alpha();
+    ASSERT_LT(alpha, 1.0);
+
+    menu->switchPause(true);
+    t.advance(1000);
+    EXPECT_EQ(reward->getMenuAsset()->alpha(), alpha) << "the fade-in waits";
+    EXPECT_FALSE(reward->isRunning());
+    menu->switchPause(false);
+    ASSERT_TRUE(ticksUntil([&] { return reward->isRunning(); }));
+
+    auto anim = std::dynamic_pointer_cast<pf::MovieClip>(childAt(contentOf(*reward), "mcAnim"));
+    t.tick(3);
+    const int frame = anim->currentFrame();
+    menu->switchPause(true);
+    t.tick(20);
+    EXPECT_EQ(anim->currentFrame(), frame) << "the animation waits";
+    EXPECT_TRUE(reward->isRunning());
+    EXPECT_TRUE(device->isLocked());
+    menu->switchPause(false);
+    t.tick();
+    EXPECT_EQ(anim->currentFrame(), frame + 1);
+    menu->destroy();
+}
+
 TEST_F(GameMenu, DestroyLeavesNothingBehind)
 {
     struct Case {
