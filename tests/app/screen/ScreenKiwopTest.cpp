@@ -19,13 +19,7 @@ class Splash : public screentest::ScreenWorld {
 protected:
     Splash()
     {
-        const PatternAsset mini("mini", PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
-        auto loader = RundelLoader::create();
-        AssetsMgr::getInstance().loadAssets(*loader, mini);
-        bool done = false;
-        loader->load(std::make_shared<RundelLoaderListener>([&done](RundelLoader&) { done = true; }));
-        EXPECT_TRUE(apptest::turnUntil(t.runtime(), [&] { return done; }));
-        AssetsMgr::getInstance().mallocAssets(nullptr, mini);
+        loadGroup("mini");
         desc = AssetsMgr::getInstance().getAssetDescById(std::string(ScreenKiwop::ASSET));
     }
 

@@ -18,13 +18,7 @@ protected:
     OverlayHost()
     {
         ScreenGameMenu::resetSavedSrollY();
-        const PatternAsset group("GameMenu", PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
-        auto loader = RundelLoader::create();
-        AssetsMgr::getInstance().loadAssets(*loader, group);
-        bool done = false;
-        loader->load(std::make_shared<RundelLoaderListener>([&done](RundelLoader&) { done = true; }));
-        EXPECT_TRUE(apptest::turnUntil(t.runtime(), [&] { return done; }));
-        AssetsMgr::getInstance().mallocAssets(nullptr, group);
+        loadGroup("GameMenu");
     }
     ~OverlayHost() override { ScreenGameMenu::resetSavedSrollY(); }
 };
