@@ -52,8 +52,7 @@ void ScreenAidePreGame::loadAsset()
         return;
     }
     m_loader = RundelLoader::create();
-    AssetsMgr::getInstance().loadAssets(
-        *m_loader, PatternAsset(getTutoAssetName(), PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL));
+    AssetsMgr::getInstance().loadAssets(*m_loader, tutoPattern());
     auto done = guarded<ScreenAidePreGame>([](ScreenAidePreGame& self) { self.onLoadAssetComplete(); });
     m_loader->load(RundelLoaderListener::create([done = std::move(done)](RundelLoader&) { done(); }));
 }
@@ -65,17 +64,28 @@ void ScreenAidePreGame::onLoadAssetComplete()
     if (isClosing()) {
         return;
     }
-    AssetsMgr::getInstance().mallocAssets(
-        NotifyMallocAssets::create(guarded<ScreenAidePreGame>([](ScreenAidePreGame& self) { self.onMallocEnd(); })),
-        PatternAsset(getTutoAssetName(), PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL));
+    const PatternAsset tuto = tutoPattern();
+    AssetsMgr::getInstance().mallocAssets(NotifyMallocAssets::create([weak = weak_from_this(), tuto] {
+                                              const auto self =
+                                                  std::static_pointer_cast<ScreenAidePreGame>(weak.lock());
+                                              if (self && !self->isDestroyed() && !self->isClosing()) {
+                                                  self->onMallocEnd();
+                                                  return;
+                                              }
+                                              // The page was closed by a key meanwhile: it shows nothing, and
+                                              // the tutorial allocated for it is freed again.
+                                              AssetsMgr::getInstance().freeAssets(tuto);
+                                          }),
+                                          tuto);
+}
+
+PatternAsset ScreenAidePreGame::tutoPattern() const
+{
+    return PatternAsset(getTutoAssetName(), PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL);
 }
 
 void ScreenAidePreGame::onMallocEnd()
 {
-    // A page closed by a key while its tutorial loaded stays as it is.
-    if (isClosing()) {
-        return;
-    }
     showButtonClips(true);
     initTuto();
     initBtMenu();

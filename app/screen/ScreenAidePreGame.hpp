@@ -1,13 +1,15 @@
 #pragma once
 
 #include "app/screen/ScreenAide.hpp"
+#include "framework/assets/PatternAsset.hpp"
 
 class RundelLoader;
 
 // The help page between the game menu and a play. It shows the texts and the waiting clip while the game is built
 // under it and reports ready at once; the shell starts it when the game is ready, and it then loads and allocates
 // the tutorial and shows it with its buttons. Play leaves towards no screen (the game starts); menu and the keys
-// lead back to the game menu through a black screen.
+// lead back to the game menu through a black screen. A page closed before its tutorial is allocated shows nothing
+// and frees the tutorial again when the allocation ends.
 class ScreenAidePreGame : public ScreenAide {
 public:
     static constexpr std::string_view STAT_PAGE_RADIX = "page_aide_jeu";
@@ -30,6 +32,7 @@ protected:
     void onMallocEnd();
 
 private:
+    PatternAsset tutoPattern() const;
     void closeToMenu();
     void showButtonClips(bool visible) const;
 

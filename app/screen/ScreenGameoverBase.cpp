@@ -263,6 +263,26 @@ bool ScreenGameoverBase::doScrollScore()
     return false;
 }
 
+void ScreenGameoverBase::startLifeEffect(int lives, const pf::DisplayObject& icon)
+{
+    pf::Point target{0, 0};
+    if (auto box = getScoreContainer()) {
+        target = convert(*container, {box->x(), box->y()}, *life2ScoreContainer);
+    }
+    const pf::Point from = convert(*icon.parent(), {icon.x(), icon.y()}, *life2ScoreContainer);
+    const std::string id = std::to_string(lives);
+    if (auto old = life2ScoreProcs.find(id); old != life2ScoreProcs.end()) {
+        old->second.sparkles->destroy();
+        old->second.points->destroy();
+        life2ScoreProcs.erase(old);
+    }
+    Life2ScoreProc proc{id, std::make_shared<MySparkles>(from, SPARKLES_ASSET_NAME),
+                        std::make_shared<MyPointsAnim>(from, target, POINTS_ASSET_NAME)};
+    life2ScoreContainer->addChild(proc.sparkles);
+    life2ScoreContainer->addChild(proc.points);
+    life2ScoreProcs.emplace(id, std::move(proc));
+}
+
 bool ScreenGameoverBase::doAnimLife()
 {
     auto hud = getHUD();
@@ -271,25 +291,10 @@ bool ScreenGameoverBase::doAnimLife()
         --ctrNextConvert;
         if (ctrNextConvert <= 0) {
             ctrNextConvert = CONVERT_NEXT_DELAY;
-            pf::Point target{0, 0};
-            if (auto box = getScoreContainer()) {
-                target = convert(*container, {box->x(), box->y()}, *life2ScoreContainer);
-            }
-            pf::Point from = target;
+            // A life beyond the gauge's icons has no picture to fly from: it is only taken away.
             if (auto icon = hud->getHighLifeDisp(); icon && icon->parent()) {
-                from = convert(*icon->parent(), {icon->x(), icon->y()}, *life2ScoreContainer);
+                startLifeEffect(lives, *icon);
             }
-            const std::string id = std::to_string(lives);
-            if (auto old = life2ScoreProcs.find(id); old != life2ScoreProcs.end()) {
-                old->second.sparkles->destroy();
-                old->second.points->destroy();
-                life2ScoreProcs.erase(old);
-            }
-            Life2ScoreProc proc{id, std::make_shared<MySparkles>(from, SPARKLES_ASSET_NAME),
-                                std::make_shared<MyPointsAnim>(from, target, POINTS_ASSET_NAME)};
-            life2ScoreContainer->addChild(proc.sparkles);
-            life2ScoreContainer->addChild(proc.points);
-            life2ScoreProcs.emplace(id, std::move(proc));
             hud->updateLifeCtr(lives - 1, false, false, false);
         }
     }

@@ -83,6 +83,8 @@ protected:
     void doFrame();
     bool doScrollScore();
     bool doAnimLife();
+    // The sparkles and the flying points of the life count lives, from its icon to the score.
+    void startLifeEffect(int lives, const pf::DisplayObject& icon);
     // The running game's HUD, or null.
     std::shared_ptr<MyPelmoHUD> getHUD() const;
     // The running game's id, or none.

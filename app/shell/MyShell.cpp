@@ -16,6 +16,7 @@
 #include "framework/assets/NotifyMallocAssets.hpp"
 #include "framework/loading/RundelLoader.hpp"
 #include "framework/shell/MySystem.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/events/KeyEvent.hpp"
 
 #include <string>
@@ -174,8 +175,11 @@ void MyShell::onGameReady()
         return;
     }
     const auto screen = curScreen;
-    if (!screen || isCurScreenReady) {
-        MySystem::traceDebug("WARNING : MyShell::onGameReady : aucun écran n'attend le jeu ; ignoré");
+    if (!ScreenFactory::isAidePreGame(screen.get()) || isCurScreenReady) {
+        const std::string message =
+            "WARNING : MyShell::onGameReady : aucune aide avant le jeu n'attend le jeu ; ignoré";
+        MySystem::traceDebug(message);
+        pf::log(pf::Level::Warning, "shell", message);
         return;
     }
     hostScreenReady(*screen);

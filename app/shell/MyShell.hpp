@@ -30,7 +30,8 @@ public:
     void onBrowseDeactivate() override;
 
     // Starts the pre-game help, whose ready notice was held back; ignored while the play-again black screen is
-    // current (the game reports ready again during its reset) and when no screen waits for it.
+    // current (the game reports ready again during its reset). Any other screen, or a help already ready, is left
+    // as it is, with a warning in the log.
     void onGameReady() override;
     // Back to the game menu behind a black screen; the game is killed when that screen is shown.
     void onGameAborted() override;

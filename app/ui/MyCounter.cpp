@@ -5,6 +5,7 @@
 #include "framework/utils/UtilsMovieClip.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,11 +57,11 @@ void MyCounter::initDigit(const pf::DisplayObjectPtr& clip)
 
 void MyCounter::setValue(std::int32_t v)
 {
+    v = std::max(v, 0);
     if (v == value) {
         return;
     }
-    const std::int64_t magnitude = v < 0 ? -static_cast<std::int64_t>(v) : v;
-    const std::string text = std::to_string(magnitude);
+    const std::string text = std::to_string(v);
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const int frame = i < text.size() ? 1 + (text[text.size() - 1 - i] - '0') : BLANK_FRAME;
         goTo(*digits[i], frame);

@@ -21,7 +21,7 @@ public:
     MyCounter(const MyCounter&) = delete;
     MyCounter& operator=(const MyCounter&) = delete;
 
-    // Nothing happens when v is the value shown. A negative value shows as its magnitude.
+    // Nothing happens when v is the value shown. A negative value shows, and is kept, as 0.
     void setValue(std::int32_t v);
     std::int32_t getValue() const { return value; }
     void destroy();

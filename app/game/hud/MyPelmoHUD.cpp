@@ -147,6 +147,7 @@ void MyPelmoHUD::switchPause(bool flag)
     if (flag) {
         if (timeWarn) {
             timeWarn->stop();
+            forgetTicTac();
         }
     } else {
         updateTimeWarn();
@@ -158,6 +159,8 @@ void MyPelmoHUD::updateScoreCtr(int score, double inertia, int step)
     if (!_scoreCounter) {
         return;
     }
+    // The counter shows no sign: a scroll toward a negative score would never reach it.
+    score = std::max(score, 0);
     if (score > getScoreCtr()) {
         playSound(GameShellPelmo::SFX_POINT);
     }
@@ -252,22 +255,35 @@ void MyPelmoHUD::updateTimeWarn()
                 playTicTac();
             }
         }
-    } else if (timeWarn->currentFrame() != 1) {
+        return;
+    }
+    if (timeWarn->currentFrame() != 1) {
         timeWarn->gotoAndStop(1);
     } else {
         timeWarn->stop();
     }
+    forgetTicTac();
 }
 
 void MyPelmoHUD::playTicTac()
 {
-    isTicTacSnd = true;
     std::weak_ptr<MyPelmoHUD> weak = self();
     m_ticTacCallback = soundManager::getInstance().playSFX(std::string(GameShellPelmo::SFX_TIC_TAC), 1, 1, [weak] {
         if (auto hud = weak.lock()) {
             hud->onTicTacEnd();
         }
     });
+    // Without a callback the sound was not taken (too many effects play): the next warning asks again.
+    isTicTacSnd = m_ticTacCallback != 0;
+}
+
+void MyPelmoHUD::forgetTicTac()
+{
+    if (m_ticTacCallback != 0) {
+        soundManager::getInstance().dropCallback(m_ticTacCallback);
+        m_ticTacCallback = 0;
+    }
+    isTicTacSnd = false;
 }
 
 void MyPelmoHUD::onTicTacEnd()
@@ -348,6 +364,10 @@ void MyPelmoHUD::gameOver()
     if (!shell) {
         return;
     }
+    if (isPause) {
+        MySystem::traceDebug("INFO : MyPelmoHUD::gameOver : HUD en pause ; fin de partie ignorée");
+        return;
+    }
     auto keep = self();
     std::shared_ptr<IGameMgr> game = shell->getCurGame();
     shell->onGameover(game ? game->getScore() : nullptr, game ? game->getDatas() : nullptr);
@@ -377,11 +397,7 @@ void MyPelmoHUD::destroy()
         timeWarn->gotoAndStop(1);
         timeWarn.reset();
     }
-    if (m_ticTacCallback != 0) {
-        soundManager::getInstance().dropCallback(m_ticTacCallback);
-        m_ticTacCallback = 0;
-    }
-    isTicTacSnd = false;
+    forgetTicTac();
     if (_scoreCounter) {
         _scoreCounter->destroy();
         _scoreCounter.reset();

@@ -20,7 +20,8 @@ class MyLifePictoGauge;
 // The heads-up display over a running game: a score counter that scrolls toward new scores, a time counter in
 // minutes and seconds with a warning over the last seconds, a gauge of life icons with a red blink on a loss, and
 // the menu and help buttons. A time of 0 or 0 lives with the end flag calls the shell's game over, at each such
-// call. Starts paused. A counter missing from the art disables its operations (getters answer -1).
+// call while the HUD runs; a paused HUD (the shell pauses it at the game over) ignores them. Starts paused. A
+// counter missing from the art disables its operations (getters answer -1).
 class MyPelmoHUD : public pf::Sprite, public IMyHUD {
 public:
     static constexpr std::string_view TYPE_SCORE_TIME_LIFE = "score_time_life";
@@ -66,15 +67,17 @@ public:
 
     // Inertia exactly 1 shows the score at once (ending a running scroll); otherwise the counter scrolls toward it,
     // at once and then once per frame, by whole steps (step <= 0 means SCROLL_SCORE_STEP). Plays the point sound
-    // when the score is above getScoreCtr().
+    // when the score is above getScoreCtr(). A negative score counts as 0.
     void updateScoreCtr(int score, double inertia = 1, int step = -1);
     // The target of a running scroll, else the score shown; -1 without a score counter.
     int getScoreCtr() const;
-    // Shows seconds as minutes * 100 + seconds and runs the warning; at 0 or less with end calls the game over.
+    // Shows seconds as minutes * 100 + seconds and runs the warning; at 0 or less with end calls the game over
+    // unless paused.
     void updateTimeCtr(int seconds, bool end = true);
     // The seconds shown; -1 without a time counter.
     int getTimeCtr() const;
-    // A loss plays the hurt sound (sound) and blinks the screen red (blink); 0 or less with end calls the game over.
+    // A loss plays the hurt sound (sound) and blinks the screen red (blink); 0 or less with end calls the game over
+    // unless paused.
     void updateLifeCtr(int lives, bool end = true, bool blink = false, bool sound = true);
     // -1 without a gauge.
     int getLifeCtr() const;
@@ -99,6 +102,8 @@ private:
     void updateTimeWarn();
     void playTicTac();
     void onTicTacEnd();
+    // The warning stopped: the sound playing plays out without a repeat, and the next warning plays it again.
+    void forgetTicTac();
     void startLifeFx();
     void nextLifeFx();
     void gameOver();

@@ -347,6 +347,36 @@ TEST_F(Aide, PreGameClosedWhileItsTutorialLoadsRestoresNothingAndShowsNothingLat
     }
 }
 
+TEST_F(Aide, PreGameClosedBeforeItsTutorialIsAllocatedFreesItAgain)
+{
+    shell->startAtReady = false;
+    const PatternAsset tuto("tuto5", PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL);
+    const auto desc = AssetsMgr::getInstance().getAssetDescById("tuto5");
+    ASSERT_TRUE(desc);
+    for (const bool destroyAtOnce : {false, true}) {
+        SCOPED_TRACE(destroyAtOnce);
+        AssetsMgr::getInstance().freeAssets(tuto);
+        // The file is already loaded: the load ends within start and the allocation waits for the next frame.
+        auto loader = RundelLoader::create();
+        AssetsMgr::getInstance().loadAssets(*loader, tuto);
+        bool loaded = false;
+        loader->load(std::make_shared<RundelLoaderListener>([&loaded](RundelLoader&) { loaded = true; }));
+        ASSERT_TRUE(apptest::turnUntil(t.runtime(), [&] { return loaded; }));
+        auto help = open<ScreenAidePreGame>("5");
+        help->start();
+        key(*help, pf::Keys::Back);
+        if (destroyAtOnce) {
+            help->destroy();
+        }
+        EXPECT_FALSE(desc->isMalloc());
+        t.advance(1000);
+        EXPECT_TRUE(help->isDestroyed());
+        EXPECT_FALSE(help->isTutoShown());
+        EXPECT_FALSE(desc->isMalloc());
+        EXPECT_TRUE(desc->usedInstances.empty());
+    }
+}
+
 TEST_F(Aide, PreGameSendsItsPageWithTheGameId)
 {
     XitiMgr xiti(t.runtime(), shell->savedDatasStore(), XitiMgr::Settings{.collector = server.url(""), .site = "1"});

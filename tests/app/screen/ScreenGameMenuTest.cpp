@@ -61,23 +61,16 @@ public:
     MyScreenPtr next;
 };
 
+const std::string AllBadgesBut9 = "char:0;game1:stars=3;game2:stars=3;game3:stars=3;game4:stars=3;game5:stars=3;"
+                                  "game6:stars=3;game7:stars=3;game8:stars=3";
+
 class GameMenu : public screentest::ScreenWorld {
 protected:
     GameMenu()
     {
         ScreenGameMenu::resetSavedSrollY();
         shell = std::make_unique<MenuHost>(t.runtime(), *stores);
-        const PatternAsset group("GameMenu", PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
-        auto loader = RundelLoader::create();
-        AssetsMgr::getInstance().loadAssets(*loader, group);
-        bool done = false;
-        loader->load(std::make_shared<RundelLoaderListener>([&done](RundelLoader&) { done = true; }));
-        for (int i = 0; i < 200 && !done; ++i) {
-            t.tick();
-        }
-        EXPECT_TRUE(done);
-        AssetsMgr::getInstance().mallocAssets(nullptr, group);
-        t.tick(2);
+        loadGroup("GameMenu");
     }
     ~GameMenu() override
     {
@@ -106,6 +99,15 @@ protected:
         auto layer = std::make_shared<pf::Sprite>();
         t.stage().addChildAt(layer, 0);
         menu->initScreen(*shell, layer);
+        return menu;
+    }
+    // Back from mission 9 with its third star, the last badge: the reward opens over the menu, fading in.
+    std::shared_ptr<ScreenGameMenu> openWithReward()
+    {
+        profile(AllBadgesBut9 + ";game9:stars=2");
+        store(AllBadgesBut9 + ";game9:stars=3");
+        auto menu = open("9");
+        t.advance(1100);
         return menu;
     }
     static pf::DisplayObjectContainerPtr contentOf(const MyScreen& screen)
@@ -190,9 +192,6 @@ protected:
 
     std::unique_ptr<MenuHost> shell;
 };
-
-const std::string AllBadgesBut9 = "char:0;game1:stars=3;game2:stars=3;game3:stars=3;game4:stars=3;game5:stars=3;"
-                                  "game6:stars=3;game7:stars=3;game8:stars=3";
 
 } // namespace
 
@@ -695,10 +694,7 @@ TEST_F(GameMenu, TheRewardClosesByItsBackgroundOrAKeyPassedByTheMenu)
     };
     for (const auto& [label, closeIt] : closers) {
         SCOPED_TRACE(label);
-        profile(AllBadgesBut9 + ";game9:stars=2");
-        store(AllBadgesBut9 + ";game9:stars=3");
-        auto menu = open("9");
-        t.advance(1100);
+        auto menu = openWithReward();
         auto reward = std::dynamic_pointer_cast<ScreenAllBadges>(menu->getCurSubScreen());
         ASSERT_TRUE(reward);
         ASSERT_TRUE(ticksUntil([&] { return reward->isRunning(); }));
@@ -713,6 +709,35 @@ TEST_F(GameMenu, TheRewardClosesByItsBackgroundOrAKeyPassedByTheMenu)
         menu->destroy();
         t.runtime().flushReleases();
     }
+}
+
+TEST_F(GameMenu, APauseOfTheMenuHoldsTheRewardsFadeAndAnimation)
+{
+    auto menu = openWithReward();
+    auto reward = std::dynamic_pointer_cast<ScreenAllBadges>(menu->getCurSubScreen());
+    ASSERT_TRUE(reward);
+    const double alpha = reward->getMenuAsset()->alpha();
+    ASSERT_LT(alpha, 1.0);
+
+    menu->switchPause(true);
+    t.advance(1000);
+    EXPECT_EQ(reward->getMenuAsset()->alpha(), alpha) << "the fade-in waits";
+    EXPECT_FALSE(reward->isRunning());
+    menu->switchPause(false);
+    ASSERT_TRUE(ticksUntil([&] { return reward->isRunning(); }));
+
+    auto anim = std::dynamic_pointer_cast<pf::MovieClip>(childAt(contentOf(*reward), "mcAnim"));
+    t.tick(3);
+    const int frame = anim->currentFrame();
+    menu->switchPause(true);
+    t.tick(20);
+    EXPECT_EQ(anim->currentFrame(), frame) << "the animation waits";
+    EXPECT_TRUE(reward->isRunning());
+    EXPECT_TRUE(device->isLocked());
+    menu->switchPause(false);
+    t.tick();
+    EXPECT_EQ(anim->currentFrame(), frame + 1);
+    menu->destroy();
 }
 
 TEST_F(GameMenu, DestroyLeavesNothingBehind)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,32 @@ TEST_F(Gameover, LivesFlyIntoThePointsOneByOne)
     EXPECT_EQ(fx->parent(), nullptr);
     EXPECT_EQ(used("main_FX_star"), stars);
     EXPECT_EQ(used("main_FX_100"), hundreds);
+}
+
+TEST_F(Gameover, LivesBeyondTheIconsAreTakenWithoutAnEffect)
+{
+    // Seven lives on a gauge of five icons.
+    withHUD(MyPelmoHUD::TYPE_SCORE_TIME_LIFE, 7);
+    ASSERT_EQ(lives(), 7);
+    ASSERT_EQ(games->hud->getHighLifeDisp(), nullptr);
+    show(points(1500));
+    fadeIn();
+    std::set<std::string> effects;
+    std::vector<int> livesAtEffect;
+    for (int frame = 0; frame < 400 && !screen->isReady(); ++frame) {
+        t.tick();
+        for (const auto& [id, proc] : screen->getLife2ScoreProcs()) {
+            if (effects.insert(id).second) {
+                livesAtEffect.push_back(lives());
+            }
+        }
+    }
+    ASSERT_TRUE(screen->isReady());
+    EXPECT_EQ(effects, (std::set<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(livesAtEffect, (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(lives(), 0);
+    EXPECT_EQ(screen->getScoreCtr(), 1500);
+    EXPECT_EQ(games->gameovers, 0);
 }
 
 TEST_F(Gameover, PauseHoldsTheCountUpAndTheLives)

@@ -177,7 +177,7 @@ protected:
         local = std::make_unique<LocalMgr>(textsWithThumbnail(server.url(ThumbnailPath)));
         catalogue = AssetsMgr::parseCatalogue(readFile(Data / "assets.xml"));
         AssetsMgr::getInstance(catalogue.get());
-        loadMain();
+        loadGroup("main");
         host = std::make_unique<TestHost>(*stores);
     }
     ~ScreenWorld() override
@@ -197,18 +197,19 @@ protected:
         BitmapMovieClipMgr::resetForTests();
     }
 
-    void loadMain()
+    // Loads the catalogue's group (with its nested groups) and allocates it at once.
+    void loadGroup(const std::string& id)
     {
-        const PatternAsset main("main", PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
+        const PatternAsset group(id, PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL);
         auto loader = RundelLoader::create();
-        AssetsMgr::getInstance().loadAssets(*loader, main);
+        AssetsMgr::getInstance().loadAssets(*loader, group);
         bool done = false;
         loader->load(std::make_shared<RundelLoaderListener>([&done](RundelLoader&) { done = true; }));
         for (int i = 0; i < 200 && !done; ++i) {
             t.tick();
         }
-        ASSERT_TRUE(done);
-        AssetsMgr::getInstance().mallocAssets(nullptr, main);
+        ASSERT_TRUE(done) << id;
+        AssetsMgr::getInstance().mallocAssets(nullptr, group);
         t.tick(2);
     }
 

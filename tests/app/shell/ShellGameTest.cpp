@@ -6,13 +6,16 @@
 #include "app/screen/ScreenGameover.hpp"
 #include "app/shell/score/MyScorePelmo.hpp"
 #include "framework/assets/AssetDesc.hpp"
+#include "framework/assets/AssetInstance.hpp"
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
+#include "tests/app/screen/ScreenTestWorld.hpp"
 #include "tests/app/shell/ShellGameWorld.hpp"
 #include "toolkit/soundManager.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +85,89 @@ TEST(ShellGame, LaunchWaitsForTheGameThenStartsWithItsPageAndMusic)
     EXPECT_EQ(soundManager::getInstance().musicId(), "Musique3.mp3");
     // The help gave its tutorial back; it stays allocated until the game is left.
     EXPECT_TRUE(isMalloc("tuto6"));
+}
+
+TEST(ShellGame, TheTileChosenNamesTheGameAndTheMenuLeavesMemoryForItsPlay)
+{
+    GameWorld w;
+    w.makeGame("5");
+    w.shell->getCurScreen()->destroy();
+    w.shell->switchLock(true);
+    w.shell->setCurrentScreen(std::make_shared<ScreenGameMenu>());
+    const auto menu = w.current<ScreenGameMenu>();
+    ASSERT_TRUE(w.tickUntil([&] { return w.settled() && menu->getIsItemClickFree(); }));
+    EXPECT_TRUE(isMalloc("main_screen_GameMenu"));
+
+    // The fifth tile: mission "5".
+    const auto tile =
+        screentest::childAt(std::dynamic_pointer_cast<pf::DisplayObjectContainer>(menu->getMenuAsset()->content()),
+                            "mcScroll/mcContent/mcItem4");
+    ASSERT_TRUE(tile);
+    const pf::Rectangle box = tile->getBounds(&w.t.stage());
+    const pf::Point centre{box.x + box.width / 2, box.y + box.height / 2};
+    w.t.stage().pointer().press(centre);
+    w.t.tick();
+    w.t.stage().pointer().release(centre);
+    ASSERT_TRUE(w.current<ScreenAidePreGame>());
+    EXPECT_EQ(w.shell->gameId(), "5");
+    EXPECT_EQ(w.count("init"), 0) << "the game waits for the menu to go";
+    EXPECT_TRUE(isMalloc("main_screen_GameMenu"));
+
+    // Once the menu has gone its group leaves memory, then the game is made.
+    ASSERT_TRUE(w.tickUntil([&] { return menu->isDestroyed(); }));
+    EXPECT_EQ(w.count("init"), 1);
+    EXPECT_FALSE(isMalloc("main_screen_GameMenu"));
+    EXPECT_FALSE(isFileLoaded("main_screen_GameMenu"));
+
+    // Leaving the game loads the group again, and the menu shows the mission left.
+    ASSERT_TRUE(w.tickUntil([&] { return w.current<ScreenAidePreGame>()->isTutoShown() && w.settled(); }));
+    w.tapCentre();
+    ASSERT_TRUE(w.tickUntil([&] { return !w.shell->getCurScreen() && w.settled(); }));
+    EXPECT_FALSE(isMalloc("main_screen_GameMenu"));
+    w.shell->onGameAborted();
+    ASSERT_TRUE(w.tickUntil([&] { return w.current<ScreenGameMenu>() && w.settled(); }, 600));
+    EXPECT_TRUE(isMalloc("main_screen_GameMenu"));
+    EXPECT_TRUE(isFileLoaded("main_screen_GameMenu"));
+    EXPECT_EQ(w.current<ScreenGameMenu>()->gameId(), "5");
+}
+
+TEST(ShellGame, AReadyReportOnlyStartsThePreGameHelpThatWaitsForIt)
+{
+    GameWorld w;
+    const auto game = w.makeGame();
+    const auto help = toHelp(w, "7");
+    ASSERT_TRUE(help);
+    const std::string warning = "warning shell: WARNING : MyShell::onGameReady";
+    auto warnings = [&] {
+        const auto& lines = w.t.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(warning); });
+    };
+    // The help already started: a second report changes nothing.
+    w.shell->onGameReady();
+    EXPECT_EQ(w.current<ScreenAidePreGame>(), help);
+    EXPECT_EQ(warnings(), 1);
+
+    w.tapCentre();
+    ASSERT_TRUE(w.tickUntil([&] { return !w.shell->getCurScreen() && w.settled(); }));
+    // During play no screen waits for the game.
+    w.shell->onGameReady();
+    EXPECT_FALSE(w.shell->getCurScreen());
+    EXPECT_EQ(warnings(), 2);
+
+    // The game-over screen counting up is not made ready by the report, nor is input unlocked.
+    game->hud()->updateScoreCtr(3000);
+    game->hud()->updateTimeCtr(0);
+    const auto over = w.current<ScreenGameover>();
+    ASSERT_TRUE(over);
+    w.t.tick(3);
+    ASSERT_FALSE(over->isReady());
+    w.shell->onGameReady();
+    EXPECT_FALSE(w.shell->getIsCurScreenReady());
+    EXPECT_TRUE(w.device->isLocked());
+    EXPECT_EQ(warnings(), 3);
+    ASSERT_TRUE(w.tickUntil([&] { return over->isReady() && w.settled(); }, 900));
+    EXPECT_EQ(w.count("start"), 1);
 }
 
 TEST(ShellGame, TheInGameHelpPausesAndResumesAndTheBackgroundOpensItAtOnce)

@@ -6,11 +6,15 @@
 #include "platform/movie/ClassSpaces.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/sound/Mixer.hpp"
+#include "platform/sound/Sound.hpp"
 #include "tests/app/AppTestSupport.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "toolkit/soundManager.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,31 @@ TEST(MyButton, HitZoneTakesEventsAndDestroyRestoresTheArt)
     EXPECT_EQ(shown(*clip), "mcUp,mcOver");
 }
 
+TEST(MyButton, EveryPressPlaysTheClickSoundWhenAsked)
+{
+    pf::test::TestRuntime t;
+    auto& mixer = t.runtime().service<pf::Mixer>(t.runtime(), pf::Mixer::Options{.device = "silent"});
+    // One second of silence: each press's sound still plays when the test counts.
+    mixer.library().add(std::string(MyButton::CLICK_SOUND),
+                        std::make_shared<const pf::Sound>(std::vector<float>(pf::Sound::SampleRate * 2, 0.0f)));
+    using E = pf::EventType;
+    // Four presses: one released on the button, one that ends outside it, one that selects the button and one on
+    // the selected button.
+    const std::vector<E> events{E::PointerDown, E::PointerUp, E::PointerDown, E::PointerOut,
+                                E::PointerDown, E::PointerUp, E::Click,       E::PointerDown};
+    for (const bool sndOnPress : {false, true}) {
+        SCOPED_TRACE(sndOnPress);
+        auto clip = clipWith({"mcUp", "mcDown", "mcSelect"});
+        MyButton button(clip, sndOnPress);
+        for (auto type : events) {
+            send(button.getHitZone(), type);
+        }
+        EXPECT_EQ(soundManager::getInstance().sfxCount(), sndOnPress ? 4u : 0u);
+        button.destroy();
+        soundManager::getInstance().playSFX();
+    }
+}
+
 TEST(MyCounter, DigitsShowTheLowestDigitsAndBlanks)
 {
     pf::test::TestRuntime t;
@@ -128,13 +157,16 @@ TEST(MyCounter, DigitsShowTheLowestDigitsAndBlanks)
     struct Case {
         int value;
         std::vector<int> frames;
+        int kept;
     };
-    const std::vector<Case> cases{{0, {1, 11, 11}}, {5, {6, 11, 11}}, {130, {1, 4, 2}}, {2500, {1, 1, 6}}};
+    const std::vector<Case> cases{{0, {1, 11, 11}, 0},        {5, {6, 11, 11}, 5},  {130, {1, 4, 2}, 130},
+                                  {2500, {1, 1, 6}, 2500},    {-7, {1, 11, 11}, 0}, {-130, {1, 11, 11}, 0},
+                                  {INT32_MIN, {1, 11, 11}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         counter.setValue(c.value);
         EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), c.frames);
-        EXPECT_EQ(counter.getValue(), c.value);
+        EXPECT_EQ(counter.getValue(), c.kept);
     }
     counter.destroy();
     EXPECT_EQ((std::vector<int>{frame(0), frame(1), frame(2)}), (std::vector<int>{1, 1, 1}));

@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +158,7 @@ protected:
     static std::size_t used(const std::string& id)
     {
         auto desc = AssetsMgr::getInstance().getAssetDescById(id);
+        EXPECT_TRUE(desc) << id << " is not in the catalogue";
         return desc ? desc->usedInstances.size() : 0;
     }
 
@@ -290,6 +293,52 @@ TEST_F(PelmoHUD, PauseStopsTheWarningAndResumeStartsItAgain)
     EXPECT_EQ(warn->currentFrame(), 1);
 }
 
+TEST_F(PelmoHUD, ALaterWarningPlaysItsSoundAfterOneThatWasLost)
+{
+    constexpr int FillerMs = 2000;
+    t.runtime().findService<pf::Mixer>()->library().add("Filler.mp3", silence(FillerMs));
+    struct Case {
+        const char* label;
+        std::function<void()> before;
+        std::function<void()> during;
+    };
+    auto& sounds = soundManager::getInstance();
+    const std::vector<Case> cases{
+        {"the manager is full when the warning starts",
+         [&] {
+             for (int i = 0; i < soundManager::MAX_SFX; ++i) {
+                 sounds.playSFX("Filler.mp3");
+             }
+         },
+         [&] {
+             EXPECT_EQ(sfx(), static_cast<std::size_t>(soundManager::MAX_SFX));
+             t.advance(FillerMs + 50);
+         }},
+        {"the effects are cleared while the sound plays", [] {},
+         [&] {
+             EXPECT_EQ(sfx(), 1u);
+             sounds.playSFX();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME);
+        h.switchPause(false);
+        c.before();
+        h.updateTimeCtr(5);
+        EXPECT_TRUE(h.getTimeWarn()->isPlaying());
+        c.during();
+        EXPECT_EQ(sfx(), 0u);
+
+        h.updateTimeCtr(8);
+        h.updateTimeCtr(5);
+        EXPECT_EQ(sfx(), 1u) << "the next warning has its sound";
+        h.destroy();
+        t.runtime().flushReleases();
+        sounds.playSFX();
+    }
+}
+
 TEST_F(PelmoHUD, RedBlinkFollowsItsStepsAndRestartsAtAStepBoundary)
 {
     MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
@@ -390,7 +439,13 @@ TEST_F(PelmoHUD, LivesMoveTheIconsAndEndTheGameAtZero)
     EXPECT_EQ(h.getLifeFx()->parent(), nullptr);
     EXPECT_TRUE(shell->gameovers.empty());
 
-    // With the end flag each update at 0 calls the game over with the running game's score and record.
+    // The end flag calls the game over only while the HUD runs: paused, as the shell leaves it after a game
+    // over, a further update at 0 is ignored.
+    h.updateLifeCtr(0);
+    h.updateTimeCtr(0);
+    EXPECT_TRUE(shell->gameovers.empty());
+    // Running, each update at 0 calls it with the running game's score and record.
+    h.switchPause(false);
     h.updateLifeCtr(0);
     h.updateLifeCtr(-1);
     ASSERT_EQ(shell->gameovers.size(), 2u);
@@ -428,6 +483,12 @@ TEST_F(PelmoHUD, ScoreScrollsByWholeStepsTowardItsTarget)
     t.tick(10);
     EXPECT_EQ(read(), 100);
     EXPECT_EQ(h.getScoreCtr(), 100);
+
+    // A negative score scrolls down to 0 and stays there.
+    h.updateScoreCtr(-40, 0.5);
+    t.tick(30);
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(h.getScoreCtr(), 0);
 }
 
 TEST_F(PelmoHUD, DirectSetDuringAScrollWinsAndRepeatedTargetsSoundOnce)
@@ -506,14 +567,16 @@ TEST_F(PelmoHUD, MenuLeavesTheGameAndHelpOpensTheInGameHelp)
 
 TEST_F(PelmoHUD, DestroyGivesEverythingBackAndStopsEveryTimer)
 {
-    const std::vector<std::string> pooled{"main_HUD_score_time_life", "main_counter_digits", "main_counter_life",
-                                          "main_btMenu_up", "main_btHelp_up"};
-    for (const auto& id : pooled) {
+    // The menu button's picture has no pool (no instance, pools locked): its instance is made for it, uncounted.
+    const std::vector<std::pair<std::string, std::size_t>> pooled{
+        {"main_HUD_score_time_life", 1}, {"main_counter_digits", 8}, {"main_counter_life", 5}, {"main_btHelp_up", 1}};
+    for (const auto& [id, count] : pooled) {
         EXPECT_EQ(used(id), 0u) << id;
     }
     MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME_LIFE);
-    EXPECT_EQ(used("main_counter_digits"), 8u);
-    EXPECT_EQ(used("main_counter_life"), 5u);
+    for (const auto& [id, count] : pooled) {
+        EXPECT_EQ(used(id), count) << id;
+    }
     auto box = content();
     auto time = childAt(box, "mcCounters/mcTime");
     const pf::Matrix rest = time->matrix();
@@ -536,7 +599,7 @@ TEST_F(PelmoHUD, DestroyGivesEverythingBackAndStopsEveryTimer)
     EXPECT_FALSE(warn->isPlaying());
     EXPECT_EQ(time->matrix().a, rest.a);
     EXPECT_EQ(time->matrix().tx, rest.tx);
-    for (const auto& id : pooled) {
+    for (const auto& [id, count] : pooled) {
         EXPECT_EQ(used(id), 0u) << id;
     }
     for (int i = 0; i < 5; ++i) {
