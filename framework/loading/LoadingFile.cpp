@@ -61,6 +61,7 @@ void LoadingFile::free()
         m_transfer.reset();
     }
     m_loader.reset();
+    m_file.reset();
 }
 
 bool LoadingFile::openTransfer()
