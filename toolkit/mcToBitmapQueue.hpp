@@ -33,6 +33,9 @@ public:
     void next(std::function<void()> callback);
 
 private:
+    // The first queued converter that is not destroyed; the destroyed ones before it leave the queue.
+    std::shared_ptr<mcToBitmap> liveHead();
+
     std::vector<std::shared_ptr<mcToBitmap>> vQueueListSaved;
     int vTotalMemory = 0;
     int vNBFrames = 0;

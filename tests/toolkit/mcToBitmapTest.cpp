@@ -207,6 +207,24 @@ TEST_F(ConverterTest, QueueRunsOneConverterPerFrameAndCallsBackOnce)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(ConverterTest, EmptyQueueCallsBackBeforeItEndsAFinishedOneAfter)
+{
+    // A converter made inside the callback joins the queue only while the queue has not ended.
+    std::shared_ptr<mcToBitmap> madeInside;
+    auto empty = std::make_shared<mcToBitmapQueue>();
+    empty->startConversion([&] { madeInside = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, empty); });
+    ASSERT_TRUE(madeInside);
+    EXPECT_EQ(madeInside->vQueue, empty);
+
+    auto queue = std::make_shared<mcToBitmapQueue>();
+    auto only = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, queue);
+    madeInside.reset();
+    queue->startConversion([&] { madeInside = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, queue); });
+    rt.tick(3);
+    ASSERT_TRUE(madeInside);
+    EXPECT_EQ(madeInside->vQueue, nullptr);
+}
+
 TEST_F(ConverterTest, DestroyAllStopsAndDisposesOnce)
 {
     auto queue = std::make_shared<mcToBitmapQueue>();
