@@ -1,5 +1,6 @@
 #include "toolkit/mcToBitmapQueue.hpp"
 
+#include "platform/core/Log.hpp"
 #include "toolkit/mcToBitmap.hpp"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ void mcToBitmapQueue::next(std::function<void()> callback)
     if (auto head = liveHead()) {
         head->startConversion(std::move(callback));
         return;
+    }
+    if (vTrace) {
+        pf::debugOutput("total memory used " + mcToBitmap::kilobytes(vTotalMemory) + " ko ");
     }
     destroy();
     if (callback) {

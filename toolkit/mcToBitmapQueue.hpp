@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@ class mcToBitmap;
 class mcToBitmapQueue : public std::enable_shared_from_this<mcToBitmapQueue> {
 public:
     bool vTrace = false;
+    // The estimated memory in bytes of the converters that ended with their traces on.
+    std::int64_t vTotalMemory = 0;
     // Converters not finished yet, the running one first.
     std::vector<std::shared_ptr<mcToBitmap>> vQueueList;
 
@@ -37,7 +40,6 @@ private:
     std::shared_ptr<mcToBitmap> liveHead();
 
     std::vector<std::shared_ptr<mcToBitmap>> vQueueListSaved;
-    int vTotalMemory = 0;
     int vNBFrames = 0;
     std::vector<int> vNBFramesList;
     bool m_destroyed = false;
