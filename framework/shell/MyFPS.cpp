@@ -41,8 +41,8 @@ std::shared_ptr<pf::TextField> field(pf::Sprite& parent, const std::string& name
     shown->setMouseEnabled(false);
     shown->setSelectable(false);
     shown->setDefaultTextFormat(pf::TextFormat{.size = size, .color = color});
-    shown->setBoxWidth(std::min(large ? 60.0 : 40.0, MyFPS::WIDTH - x));
-    shown->setBoxHeight(MyFPS::HEIGHT - y);
+    shown->setBoxWidth(std::min(large ? 60.0 : 40.0, MyFPS::PanelWidth - x));
+    shown->setBoxHeight(MyFPS::PanelHeight - y);
     shown->setX(x);
     shown->setY(y);
     shown->setText(text);
@@ -74,7 +74,7 @@ void MyFPS::build()
     m_content = std::make_shared<pf::Sprite>();
     m_content->setName("content");
     m_content->graphics().beginFill(PanelColor, PanelAlpha);
-    m_content->graphics().drawRect(0, 0, WIDTH, HEIGHT);
+    m_content->graphics().drawRect(0, 0, PanelWidth, PanelHeight);
     m_content->graphics().endFill();
     addChild(m_content);
     for (std::size_t i = 0; i < m_counters.size(); ++i) {
@@ -90,7 +90,7 @@ void MyFPS::build()
     m_zone = std::make_shared<pf::Sprite>();
     m_zone->setName("zone");
     m_zone->graphics().beginFill(0, 0.0);
-    m_zone->graphics().drawRect(0, 0, WIDTH, HEIGHT);
+    m_zone->graphics().drawRect(0, 0, PanelWidth, PanelHeight);
     m_zone->graphics().endFill();
     addChild(m_zone);
     reset();

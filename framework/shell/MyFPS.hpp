@@ -24,8 +24,8 @@ class TextField;
 class MyFPS : public pf::Sprite {
 public:
     static constexpr int PERIODE = 5;
-    static constexpr double WIDTH = 220;
-    static constexpr double HEIGHT = 28;
+    static constexpr double PanelWidth = 220;
+    static constexpr double PanelHeight = 28;
     // The process's memory in bytes, none when it cannot be read (the last value then stays shown).
     using MemoryReader = std::function<std::optional<std::uint64_t>()>;
 

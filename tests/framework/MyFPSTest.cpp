@@ -65,6 +65,8 @@ protected:
 TEST_F(MyFPSTest, MeansShowOnceTheirWindowIsFullWithTheLowestAndTheHighestMemory)
 {
     auto meter = onStage();
+    EXPECT_EQ(meter->width(), MyFPS::PanelWidth);
+    EXPECT_EQ(meter->height(), MyFPS::PanelHeight);
     using Texts = std::vector<std::string>;
     EXPECT_EQ(shown(*meter), (Texts{"00.0", "00.0", "00.0", "00.0", "00.0", "00.0", "000.0", "000.0"}));
     // The first frame is where the time starts; steps come every PERIODE frames after it.
