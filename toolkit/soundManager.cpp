@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -419,14 +420,10 @@ soundManager::CallbackId soundManager::playSFX(std::optional<std::string> name, 
 void soundManager::sfxLoaded(const std::string& address, const pf::SoundPtr& sound)
 {
     m_sfxLoads.erase(address);
-    std::vector<PendingSfx> ready;
-    std::erase_if(m_pendingSfx, [&](PendingSfx& pending) {
-        if (pending.address != address) {
-            return false;
-        }
-        ready.push_back(std::move(pending));
-        return true;
-    });
+    auto waiting = std::stable_partition(m_pendingSfx.begin(), m_pendingSfx.end(),
+                                         [&address](const PendingSfx& pending) { return pending.address != address; });
+    std::vector<PendingSfx> ready(std::make_move_iterator(waiting), std::make_move_iterator(m_pendingSfx.end()));
+    m_pendingSfx.erase(waiting, m_pendingSfx.end());
     if (!sound) {
         return;
     }
