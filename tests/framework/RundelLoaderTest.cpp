@@ -141,4 +141,5 @@ TEST_F(RundelLoaderTest, BuiltInDisplayContentGivesANewRootEachTimeAndFreeForget
     RundelLoaderMgr::getInstance().freeLoadedFileMem(MyFile("pic.movie"));
     EXPECT_EQ(file->file(), nullptr);
     EXPECT_TRUE(weakReference.expired());
+    EXPECT_EQ(file->id(), "pic.movie");
 }
