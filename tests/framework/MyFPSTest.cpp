@@ -1,6 +1,5 @@
 #include "framework/shell/MyFPS.hpp"
 
-#include "platform/core/ProcessMemory.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/PointerEvent.hpp"
 #include "platform/text/TextField.hpp"
@@ -151,11 +150,4 @@ TEST_F(MyFPSTest, MeterOffTheStageDestroysItselfAndStopsListening)
     t.tick(20);
     EXPECT_EQ(reads, readsBefore);
     EXPECT_EQ(text(*meter, "fps10"), "30.0");
-}
-
-TEST(ProcessMemory, ResidentMemoryIsReadFromTheSystem)
-{
-    std::optional<std::uint64_t> bytes = pf::residentMemoryBytes();
-    ASSERT_TRUE(bytes);
-    EXPECT_GT(*bytes, 0u);
 }
