@@ -10,16 +10,36 @@
 #include "platform/graphics/GradientBevelFilter.hpp"
 #include "platform/graphics/GradientGlowFilter.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/text/TextField.hpp"
 #include "toolkit/CommandString.hpp"
 #include "toolkit/ConversionList.hpp"
 #include "toolkit/mcToBitmapQueue.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 constexpr int SizeTab[] = {4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};
+
+// A side raised to the smallest size of the table at or above it.
+std::int64_t tableSide(int side)
+{
+    for (int size : SizeTab) {
+        if (size >= side) {
+            return size;
+        }
+    }
+    return side;
+}
+
+// What a stored bitmap is reckoned to cost: its sides raised to the size table, 4 bytes a pixel when transparent,
+// else 3.
+std::int64_t estimatedBytes(const pf::BitmapData& bitmap)
+{
+    return tableSide(bitmap.width()) * tableSide(bitmap.height()) * (bitmap.transparent() ? 4 : 3);
+}
 
 bool truthy(const pf::Value& value)
 {
@@ -119,6 +139,7 @@ void mcToBitmap::construct(std::shared_ptr<pf::MovieClip> clip, const Frames& fr
     vMatrix = clip->matrix();
     vColorTransform = clip->colorTransform();
     vMCVecto = clip;
+    m_clipName = clip->name();
 
     if (vNBFrames <= 0) {
         vFrameStart = 1;
@@ -491,6 +512,9 @@ void mcToBitmap::conversionLoop()
 void mcToBitmap::finish()
 {
     m_loop.disconnect();
+    if (vTrace) {
+        traceMemory();
+    }
     Callback callback = std::move(vConversionCallBack);
     vConversionCallBack = nullptr;
     if (vMCLoader) {
@@ -519,6 +543,25 @@ void mcToBitmap::finish()
     }
 }
 
+std::string mcToBitmap::kilobytes(std::int64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1024.0);
+    return text;
+}
+
+void mcToBitmap::traceMemory()
+{
+    pf::debugOutput(m_clipName + " " + kilobytes(m_memoryBytes) + " ko");
+    if (vQueue) {
+        vQueue->vTotalMemory += m_memoryBytes;
+    }
+    if (vMCLoader) {
+        vMCLoader->setProperty("vTotalMemory",
+                               vMCLoader->numberProperty("vTotalMemory") + static_cast<double>(m_memoryBytes));
+    }
+}
+
 void mcToBitmap::updateLoader()
 {
     auto loader = vMCLoader;
@@ -530,6 +573,16 @@ void mcToBitmap::updateLoader()
     loader->gotoAndStop(frame);
     auto chain = std::dynamic_pointer_cast<ConversionList>(loader->objectProperty("vConversionList"));
     if (frame == frames && (!chain || chain->converters.empty())) {
+        if (vTrace) {
+            const std::string total = "total memory used " +
+                                      kilobytes(static_cast<std::int64_t>(loader->numberProperty("vTotalMemory"))) +
+                                      " ko ";
+            pf::debugOutput(total);
+            auto shown = std::make_shared<pf::TextField>();
+            shown->setName("vTotalMemoryText");
+            shown->setText(total);
+            loader->addChild(shown);
+        }
         for (const char* name : {"vNBFrames", "vNBFramesToConvert", "vNBConvertedFrames", "vConversionList"}) {
             loader->setProperty(name, nullptr);
         }
@@ -668,6 +721,9 @@ bool mcToBitmap::convertBitmaps()
     if (!stored) {
         if (!record.vBD) {
             record.vBD = result;
+            if (vTrace) {
+                m_memoryBytes += estimatedBytes(*result);
+            }
         }
         vBDTab[static_cast<std::size_t>(vBitmapIndex)] = record;
         ++vBitmapIndex;

@@ -9,6 +9,7 @@
 #include "toolkit/bitmapObject.hpp"
 #include "toolkit/puppetObject.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,6 +103,9 @@ public:
     int vIDScan = 0;
     bool vFirstScan = false;
 
+    // Bytes as kilobytes with one decimal, as the memory traces print them.
+    static std::string kilobytes(std::int64_t bytes);
+
     // Whether two leaf converters stored the same bitmaps in the same order.
     static bool compareConverters(const mcToBitmap& a, const mcToBitmap& b);
 
@@ -116,12 +120,17 @@ private:
     void conversionLoop();
     void finish();
     void updateLoader();
+    // With vTrace: prints the clip's name and the memory of its stored bitmaps, and adds that to its queue or loader.
+    void traceMemory();
     bool scanForFilters(pf::MovieClip& clip);
     std::shared_ptr<puppetObject> scanPuppet(pf::MovieClip& clip);
     void bitmapPuppetConversion();
     std::shared_ptr<pf::MovieClip> m_source;
     int m_leafCount = 0;
 
+    std::string m_clipName;
+    // The estimated memory of the stored bitmaps, counted only with vTrace.
+    std::int64_t m_memoryBytes = 0;
     bool m_started = false;
     bool m_destroyed = false;
     pf::Connection m_loop;

@@ -1,5 +1,6 @@
 #include "toolkit/mcToBitmapQueue.hpp"
 
+#include "platform/core/Log.hpp"
 #include "toolkit/mcToBitmap.hpp"
 
 #include <algorithm>
@@ -19,25 +20,40 @@ bool mcToBitmapQueue::addToQueue(const std::shared_ptr<mcToBitmap>& converter)
 
 void mcToBitmapQueue::startConversion(std::function<void()> callback)
 {
-    next(std::move(callback));
+    // Keeps the queue alive through the callback, which may drop the last owner.
+    auto self = shared_from_this();
+    if (auto head = liveHead()) {
+        head->startConversion(std::move(callback));
+        return;
+    }
+    if (callback) {
+        callback();
+    }
+    destroy();
 }
 
 void mcToBitmapQueue::next(std::function<void()> callback)
 {
-    // Keeps the queue alive through the callback, which may drop the last owner.
     auto self = shared_from_this();
+    if (auto head = liveHead()) {
+        head->startConversion(std::move(callback));
+        return;
+    }
+    if (vTrace) {
+        pf::debugOutput("total memory used " + mcToBitmap::kilobytes(vTotalMemory) + " ko ");
+    }
+    destroy();
+    if (callback) {
+        callback();
+    }
+}
+
+std::shared_ptr<mcToBitmap> mcToBitmapQueue::liveHead()
+{
     while (!vQueueList.empty() && vQueueList.front()->isDestroyed()) {
         vQueueList.erase(vQueueList.begin());
     }
-    if (vQueueList.empty()) {
-        destroy();
-        if (callback) {
-            callback();
-        }
-        return;
-    }
-    auto head = vQueueList.front();
-    head->startConversion(std::move(callback));
+    return vQueueList.empty() ? nullptr : vQueueList.front();
 }
 
 int mcToBitmapQueue::getProgress() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@ class mcToBitmap;
 class mcToBitmapQueue : public std::enable_shared_from_this<mcToBitmapQueue> {
 public:
     bool vTrace = false;
+    // The estimated memory in bytes of the converters that ended with their traces on.
+    std::int64_t vTotalMemory = 0;
     // Converters not finished yet, the running one first.
     std::vector<std::shared_ptr<mcToBitmap>> vQueueList;
 
@@ -33,8 +36,10 @@ public:
     void next(std::function<void()> callback);
 
 private:
+    // The first queued converter that is not destroyed; the destroyed ones before it leave the queue.
+    std::shared_ptr<mcToBitmap> liveHead();
+
     std::vector<std::shared_ptr<mcToBitmap>> vQueueListSaved;
-    int vTotalMemory = 0;
     int vNBFrames = 0;
     std::vector<int> vNBFramesList;
     bool m_destroyed = false;

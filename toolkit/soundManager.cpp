@@ -1,12 +1,14 @@
 #include "toolkit/soundManager.hpp"
 
 #include "platform/core/Check.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/movie/MovieClip.hpp"
 #include "platform/sound/Mixer.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -398,7 +400,8 @@ soundManager::CallbackId soundManager::playSFX(std::optional<std::string> name, 
         return 0;
     }
     std::string drawn = drawAlternative(*name);
-    if (static_cast<int>(vSFXTab.size()) >= MAX_SFX) {
+    // Effects still loading count against the cap.
+    if (static_cast<int>(vSFXTab.size() + m_pendingSfx.size()) >= MAX_SFX) {
         return 0;
     }
     CallbackId id = callback ? m_nextCallbackId++ : 0;
@@ -406,22 +409,27 @@ soundManager::CallbackId soundManager::playSFX(std::optional<std::string> name, 
         startSFX(sound, volume, loops, std::move(callback), postWait, id);
         return id;
     }
-    std::uint64_t serial = m_nextSerial++;
-    PendingSfx pending{nullptr, volume, std::move(callback), postWait, loops, id, serial};
-    pending.load = loadFile(drawn, [this, serial](pf::SoundPtr sound) {
-        auto it = std::find_if(m_pendingSfx.begin(), m_pendingSfx.end(),
-                               [&](const PendingSfx& p) { return p.serial == serial; });
-        if (it == m_pendingSfx.end()) {
-            return;
-        }
-        PendingSfx done = std::move(*it);
-        m_pendingSfx.erase(it);
-        if (sound) {
-            startSFX(sound, done.volume, done.loops, std::move(done.fun), done.postWait, done.id);
-        }
-    });
-    m_pendingSfx.push_back(std::move(pending));
+    m_pendingSfx.push_back(PendingSfx{drawn, volume, std::move(callback), postWait, loops, id});
+    // One decode per file: requests made while it runs wait for the same load.
+    if (!m_sfxLoads.contains(drawn)) {
+        m_sfxLoads[drawn] = loadFile(drawn, [this, drawn](pf::SoundPtr sound) { sfxLoaded(drawn, sound); });
+    }
     return id;
+}
+
+void soundManager::sfxLoaded(const std::string& address, const pf::SoundPtr& sound)
+{
+    m_sfxLoads.erase(address);
+    auto waiting = std::stable_partition(m_pendingSfx.begin(), m_pendingSfx.end(),
+                                         [&address](const PendingSfx& pending) { return pending.address != address; });
+    std::vector<PendingSfx> ready(std::make_move_iterator(waiting), std::make_move_iterator(m_pendingSfx.end()));
+    m_pendingSfx.erase(waiting, m_pendingSfx.end());
+    if (!sound) {
+        return;
+    }
+    for (PendingSfx& done : ready) {
+        startSFX(sound, done.volume, done.loops, std::move(done.fun), done.postWait, done.id);
+    }
 }
 
 void soundManager::dropCallback(CallbackId id)
@@ -446,7 +454,7 @@ void soundManager::startSFX(const pf::SoundPtr& sound, double volume, int loops,
 {
     auto channel = play(sound, 0.0, loops, volume);
     if (!channel) {
-        destroy();
+        pf::log(pf::Level::Warning, "sound", "sound effect dropped: the mixer has no free channel");
         return;
     }
     SfxEntry entry;
@@ -727,9 +735,10 @@ void soundManager::destroy()
         vSoundTmp->cancel();
         vSoundTmp.reset();
     }
-    for (auto& pending : m_pendingSfx) {
-        pending.load->cancel();
+    for (auto& [address, load] : m_sfxLoads) {
+        load->cancel();
     }
+    m_sfxLoads.clear();
     m_pendingSfx.clear();
     cancelMusicLoad();
 }

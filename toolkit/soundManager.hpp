@@ -85,6 +85,8 @@ public:
     double musicVolume() const { return vVolume; }
     const pf::SoundChannelPtr& musicChannel() const { return vMusicChannel; }
     std::size_t sfxCount() const { return vSFXTab.size(); }
+    // Files being decoded for effects: one per file, however many effects wait for it.
+    std::size_t sfxLoadCount() const { return m_sfxLoads.size(); }
 
     // The embed key of a sound name ("fx/../a.mp3?v=2" -> "fx/a_mp3").
     static std::string getEmbedName(std::string_view name);
@@ -102,13 +104,12 @@ private:
         std::uint64_t serial = 0;
     };
     struct PendingSfx {
-        pf::SoundLoadPtr load;
+        std::string address;
         double volume = 0.0;
         Callback fun;
         double postWait = 0.0;
         int loops = 0;
         CallbackId id = 0;
-        std::uint64_t serial = 0;
     };
     struct VoiceRequest {
         MouthClip mc;
@@ -150,6 +151,9 @@ private:
     void applyVolume();
     void cancelMusicLoad();
 
+    // The effects waiting for the file start in request order; a failed load drops them without a call.
+    void sfxLoaded(const std::string& address, const pf::SoundPtr& sound);
+    // A channel refused by the mixer drops the effect (warned) and leaves every other sound playing.
     void startSFX(const pf::SoundPtr& sound, double volume, int loops, Callback fun, double postWait, CallbackId id);
     void CheckSFX();
     void clearSFX();
@@ -198,6 +202,7 @@ private:
     std::vector<SfxEntry> vSFXTab;
     pf::Connection m_sfxCheck;
     std::vector<PendingSfx> m_pendingSfx;
+    std::map<std::string, pf::SoundLoadPtr, std::less<>> m_sfxLoads;
     CallbackId m_nextCallbackId = 1;
     std::uint64_t m_nextSerial = 1;
 

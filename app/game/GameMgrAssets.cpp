@@ -60,9 +60,7 @@ void GameMgrAssets::onAssetsLoaded()
 
 void GameMgrAssets::onMallocProgress(int done, int total)
 {
-    if (total > 0) {
-        _mallocRate = static_cast<double>(done) / total;
-    }
+    _mallocRate = total > 0 ? static_cast<double>(done) / total : 1.0;
 }
 
 void GameMgrAssets::onMallocEnd()

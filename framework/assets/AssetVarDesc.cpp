@@ -43,3 +43,13 @@ std::string AssetVarDesc::getVal(std::int64_t index) const
     }
     return {};
 }
+
+std::optional<std::string> AssetVarDesc::reversedRange() const
+{
+    for (const VarValue& item : m_items) {
+        if (item.isReversed()) {
+            return item.text();
+        }
+    }
+    return std::nullopt;
+}

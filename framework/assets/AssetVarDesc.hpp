@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     const std::string id;
     std::int64_t length() const { return m_length; }
     std::string getVal(std::int64_t index) const;
+    // The first item whose range ends below its start, if any.
+    std::optional<std::string> reversedRange() const;
 
 private:
     std::vector<VarValue> m_items;

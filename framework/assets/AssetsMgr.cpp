@@ -10,6 +10,7 @@
 #include "framework/loading/RundelLoaderMgr.hpp"
 #include "framework/shell/MySystem.hpp"
 #include "platform/core/Check.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 
 #include <set>
@@ -93,7 +94,22 @@ AssetsMgr::AssetsMgr(const pugi::xml_node& catalogue)
     sharedProperties = properties;
     m_voidAsset = std::make_shared<AssetDescVoid>(sharedProperties);
 
-    forEachChild(root, "vars", "var", [this](const pugi::xml_node& var) {
+    if (!readVars(root)) {
+        m_varList.clear();
+        m_voidAsset->malloc();
+        return;
+    }
+    readTree(root, nullptr);
+    m_voidAsset->malloc();
+}
+
+bool AssetsMgr::readVars(const pugi::xml_node& root)
+{
+    bool accepted = true;
+    forEachChild(root, "vars", "var", [this, &accepted](const pugi::xml_node& var) {
+        if (!accepted) {
+            return;
+        }
         std::optional<std::string> id = catalogue_xml::childText(var, "id");
         std::optional<std::string> value = catalogue_xml::childText(var, "value");
         if (!id || id->empty() || !value) {
@@ -105,6 +121,13 @@ AssetsMgr::AssetsMgr(const pugi::xml_node& catalogue)
             MySystem::traceDebug("ERROR : AssetsMgr::AssetsMgr : variable " + *id + " rejetée : " + parsed.error());
             return;
         }
+        if (std::optional<std::string> reversed = (*parsed)->reversedRange()) {
+            pf::log(pf::Level::Error, "assets",
+                    "catalogue rejected: variable " + *id + " has the range '" + *reversed +
+                        "' whose end lies below its start; no asset is loaded");
+            accepted = false;
+            return;
+        }
         for (auto& known : m_varList) {
             if (known->id == *id) {
                 known = *parsed;
@@ -113,8 +136,7 @@ AssetsMgr::AssetsMgr(const pugi::xml_node& catalogue)
         }
         m_varList.push_back(*parsed);
     });
-    readTree(root, nullptr);
-    m_voidAsset->malloc();
+    return accepted;
 }
 
 AssetsMgr::~AssetsMgr() = default;

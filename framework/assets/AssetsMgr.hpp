@@ -111,6 +111,8 @@ private:
         int total = 0;
     };
 
+    // False when a variable holds a range whose end lies below its start: the catalogue is then rejected whole.
+    bool readVars(const pugi::xml_node& root);
     void readTree(const pugi::xml_node& element, const std::shared_ptr<AssetGroupDesc>& group);
     void readAsset(const pugi::xml_node& element, const std::shared_ptr<AssetGroupDesc>& group);
     void enterAsset(const pugi::xml_node& element, const std::shared_ptr<AssetGroupDesc>& group);

@@ -38,7 +38,7 @@ pf::Result<VarValue> VarValue::parse(const std::string& item)
         end = static_cast<unsigned char>(last[0]);
     }
     if (end < start) {
-        return pf::Error{"fin de plage inférieure au début '" + item + "'"};
+        return VarValue(Kind::Reversed, item, start, 0);
     }
     // Unsigned: the bounds may lie at the ends of the integer range.
     if (static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start) >= static_cast<std::uint64_t>(MAX_RANGE)) {
@@ -56,6 +56,8 @@ std::string VarValue::getVal(std::int64_t index) const
         return std::to_string(m_start + index);
     case Kind::Characters:
         break;
+    case Kind::Reversed:
+        return {};
     }
     return std::string(1, static_cast<char>(m_start + index));
 }

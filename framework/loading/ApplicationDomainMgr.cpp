@@ -61,7 +61,12 @@ std::shared_ptr<ApplicationDomainMgr::MyApplicationDomain> ApplicationDomainMgr:
 
 void ApplicationDomainMgr::destroyDomain(const std::string& id)
 {
-    m_domains.erase(id);
+    if (m_domains.erase(id) == 0) {
+        return;
+    }
+    if (pf::Runtime* runtime = pf::Runtime::current()) {
+        runtime->service<pf::ClassSpaces>().release(id);
+    }
 }
 
 std::shared_ptr<pf::ClassSpace> ApplicationDomainMgr::space(const std::string& id) const

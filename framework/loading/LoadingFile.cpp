@@ -10,6 +10,7 @@
 
 LoadingFile::LoadingFile(std::shared_ptr<const MyFile> file)
     : m_file(std::move(file))
+    , m_id(m_file ? m_file->id() : std::string())
 {
 }
 
@@ -19,6 +20,10 @@ void LoadingFile::load(RundelLoader& loader)
 {
     m_loader = loader.weak_from_this();
     m_defaultVersion = loader.defaultVersion();
+    if (!m_file) {
+        onTransferError("freed before its transfer");
+        return;
+    }
     auto nowMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -61,6 +66,7 @@ void LoadingFile::free()
         m_transfer.reset();
     }
     m_loader.reset();
+    m_file.reset();
 }
 
 bool LoadingFile::openTransfer()

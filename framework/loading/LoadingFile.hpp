@@ -23,7 +23,8 @@ public:
     LoadingFile(const LoadingFile&) = delete;
     LoadingFile& operator=(const LoadingFile&) = delete;
 
-    std::string id() const { return m_file ? m_file->id() : std::string(); }
+    // The file's id; it stays after free.
+    const std::string& id() const { return m_id; }
     const std::shared_ptr<const MyFile>& file() const { return m_file; }
     std::uint32_t bytesLoaded() const { return m_bytesLoaded; }
 
@@ -51,6 +52,7 @@ protected:
 
 private:
     std::shared_ptr<const MyFile> m_file;
+    std::string m_id;
     std::weak_ptr<RundelLoader> m_loader;
     std::optional<std::string> m_defaultVersion;
     std::uint32_t m_bytesLoaded = 0;

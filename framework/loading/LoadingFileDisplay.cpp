@@ -9,12 +9,6 @@ pf::DisplayObjectPtr LoadingFileDisplay::getLoadedContent(const std::optional<st
     RundelLoaderMgr& registry = RundelLoaderMgr::getInstance();
     std::string key = className ? m_embedName + "_" + *className : m_embedName;
     if (const RundelLoaderMgr::EmbedEntry* entry = registry.getEmbedContent(key); entry && entry->make) {
-        if (!className) {
-            if (!m_embeddedRoot) {
-                m_embeddedRoot = entry->make();
-            }
-            return m_embeddedRoot;
-        }
         return entry->make();
     }
     if (!className) {
@@ -22,12 +16,6 @@ pf::DisplayObjectPtr LoadingFileDisplay::getLoadedContent(const std::optional<st
     }
     const std::optional<std::string>& spaceId = file() ? file()->applicationDomainId : std::nullopt;
     return ApplicationDomainMgr::getInstance().createObject(spaceId.value_or(""), *className);
-}
-
-void LoadingFileDisplay::free()
-{
-    m_embeddedRoot.reset();
-    LoadingFile::free();
 }
 
 void LoadingFileDisplay::startTransfer(const std::string& address)

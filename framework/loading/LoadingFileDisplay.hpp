@@ -11,13 +11,10 @@ public:
     using LoadingFile::LoadingFile;
 
     pf::DisplayObjectPtr getLoadedContent(const std::optional<std::string>& className = std::nullopt) override;
-    void free() override;
 
 protected:
     void startTransfer(const std::string& address) override;
 
 private:
     std::string m_embedName;
-    bool m_embedded = false;
-    pf::DisplayObjectPtr m_embeddedRoot;
 };

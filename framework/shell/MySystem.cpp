@@ -1,5 +1,6 @@
 #include "framework/shell/MySystem.hpp"
 
+#include "platform/core/Log.hpp"
 #include "platform/display/Stage.hpp"
 
 #include <algorithm>
@@ -114,6 +115,9 @@ void MySystem::traceDebug(std::string_view line)
 {
     if (s().traceSink) {
         s().traceSink(line);
+    }
+    if (pf::minimumLevel() == pf::Level::Debug) {
+        pf::log(pf::Level::Debug, "trace", line);
     }
 }
 

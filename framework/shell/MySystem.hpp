@@ -43,7 +43,8 @@ public:
     static void setTagFileName(const std::string& logicalName, const std::string& fileName);
     static std::optional<std::string> getTagFileName(const std::string& logicalName);
 
-    // The trace sink: discards every line unless a test installs a sink.
+    // The trace sink: discards every line, unless a test installs a sink or the log writes debug lines
+    // (PELMO_LOG=debug), where each line goes to the log at debug level under the tag "trace".
     static void traceDebug(std::string_view line);
     using TraceSink = std::function<void(std::string_view)>;
     static void setTraceSink(TraceSink sink) { s().traceSink = std::move(sink); }

@@ -69,6 +69,11 @@ void setMinimumLevel(Level level)
     g_minimum = level;
 }
 
+Level minimumLevel()
+{
+    return g_minimum;
+}
+
 LogCapture::LogCapture(LogSink logSink, DebugSink debugSink)
 {
     std::lock_guard lock(g_mutex);

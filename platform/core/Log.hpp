@@ -34,5 +34,6 @@ private:
 
 // Lowest level written by the default sink (Info unless PELMO_LOG=debug).
 void setMinimumLevel(Level level);
+Level minimumLevel();
 
 } // namespace pf

@@ -264,6 +264,43 @@ TEST_F(BitmapCacheTest, SlicedAllocationHandsOutNothingUntilItEndsAndSharedSetsA
     EXPECT_TRUE(BitmapMovieClipMgr::isBmpInfos("slow"));
 }
 
+TEST_F(BitmapCacheTest, ParseModesChooseTheNestedBitmapClipsAndIgnoreParseBmpOnlyCountsThem)
+{
+    struct Case {
+        const char* vecto;
+        std::set<std::string> rendered;
+        std::set<std::string> counted;
+    };
+    const Case cases[] = {
+        // In depth: the whole tree of the first frame; in length: the direct children of every frame.
+        {R"(<vecto parse_mode="in-depth"/>)", {"pkg::Badge"}, {"pkg::Badge"}},
+        {R"(<vecto parse_mode="in-length"/>)", {"pkg::Star"}, {"pkg::Star"}},
+        {R"(<vecto parse_mode="in-depth" ignoreParseBmp="true"/>)", {}, {"pkg::Badge"}},
+        {R"(<vecto parse_mode="in-length" ignoreParseBmp="true"/>)", {}, {"pkg::Star"}},
+        {R"(<vecto ignoreParseBmp="true"/>)", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vecto);
+        resetAll();
+        AssetsMgr& assets = build(std::string("<xml><assets><asset><id>strip</id><export>Strip</export>") + c.vecto +
+                                  "</asset></assets></xml>");
+        assets.mallocAssets(nullptr, nullptr);
+        std::set<std::string> rendered;
+        std::set<std::string> counted;
+        for (const char* id : {"pkg::Badge", "pkg::Star"}) {
+            if (BitmapMovieClipMgr::isBmpInfos(id)) {
+                rendered.insert(id);
+            }
+            if (AssetDesc::bmpCount()[id] > 0) {
+                counted.insert(id);
+            }
+        }
+        EXPECT_EQ(rendered, c.rendered);
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_TRUE(assets.getAssetInstance("strip"));
+    }
+}
+
 TEST_F(BitmapCacheTest, ImageSetsShareTheLoadedPixelsAndFlushingOneLeavesTheImageWhole)
 {
     auto image = std::make_shared<pf::BitmapData>(4, 3, true, 0xFF00FF00);

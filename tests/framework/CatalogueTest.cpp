@@ -118,7 +118,7 @@ TEST_F(CatalogueTest, RootDefaultsAndTransformMatrix)
     EXPECT_EQ(m.tx, 5);
 }
 
-TEST_F(CatalogueTest, PatternModesCompareAsSpecified)
+TEST_F(CatalogueTest, PatternsFindAssetsByIdDomainFileAndExport)
 {
     AssetsMgr& mgr = build(R"(<xml><assets>
         <asset><id>x_HUD</id><export>Cls</export><file><name>f.movie</name><domain>d</domain></file></asset>
@@ -150,7 +150,6 @@ TEST_F(CatalogueTest, BadInputIsTracedAndTheRestLoads)
         const char* trace;
     };
     const Case cases[] = {
-        {"<vars><var><id>#R#</id><value>9..1</value></var></vars>", "variable #R# rejetée"},
         {"<vars><var><id>#R#</id><value>..1</value></var></vars>", "variable #R# rejetée"},
         {"<vars><var><id>#R#</id><value>1..99999999999</value></var></vars>", "variable #R# rejetée"},
         {"<vars><var><id>#R#</id><value>-9223372036854775808..9223372036854775807</value></var></vars>",
@@ -171,12 +170,32 @@ TEST_F(CatalogueTest, BadInputIsTracedAndTheRestLoads)
         traces.clear();
         AssetsMgr& mgr = build(std::string("<xml>") + c.body + "<assets><asset><id>ok#R#</id></asset></assets></xml>");
         EXPECT_TRUE(traced(c.trace));
-        EXPECT_TRUE(mgr.getAssetDescById("ok#R#") || mgr.getAssetDescById("ok1"));
+        EXPECT_TRUE(mgr.getAssetDescById("ok#R#"));
     }
     AssetsMgr::resetForTests();
     AssetsMgr& empty = build("not xml <<");
     EXPECT_TRUE(traced("ERROR : AssetsMgr::parseCatalogue"));
     EXPECT_TRUE(empty.assets().empty());
+}
+
+TEST_F(CatalogueTest, RangeEndingBelowItsStartRejectsTheWholeCatalogue)
+{
+    for (const char* value : {"a,9..1", "z..a", "1..3,c..b"}) {
+        SCOPED_TRACE(value);
+        AssetsMgr::resetForTests();
+        t.clearLog();
+        AssetsMgr& mgr = build(std::string("<xml><vars><var><id>#N#</id><value>1..2</value></var>"
+                                           "<var><id>#R#</id><value>") +
+                               value +
+                               "</value></var></vars><assets><asset><id>ok#N#</id></asset></assets>"
+                               "<groups><group><id>g</id><assets><asset><id>in_g</id></asset></assets></group>"
+                               "</groups></xml>");
+        EXPECT_TRUE(t.logContains("error assets: catalogue rejected: variable #R#"));
+        EXPECT_TRUE(mgr.assets().empty());
+        EXPECT_EQ(mgr.getGroup("g"), nullptr);
+        EXPECT_EQ(mgr.getVar("#N#"), nullptr);
+        EXPECT_TRUE(mgr.getAssetInstance(AssetsMgr::VOID_ASSET));
+    }
 }
 
 TEST_F(CatalogueTest, FirstGetInstanceWithoutCatalogueThrows)

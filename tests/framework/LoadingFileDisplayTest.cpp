@@ -44,9 +44,7 @@ TEST_F(LoadingFileDisplayTest, MovieAndImageLoadIntoTheirClassSpaces)
     auto movie = std::make_shared<MyFile>("shapes.movie", std::nullopt, std::nullopt, std::string("own"));
     auto image = std::make_shared<MyFile>("dot.png");
     auto journal = loadAll({movie, image, movie});
-    if (t.logContains("no decoder")) {
-        GTEST_SKIP() << "the platform loader does not decode display files yet";
-    }
+    ASSERT_FALSE(t.logContains("no decoder"));
     EXPECT_EQ(journal,
               (std::vector<std::string>{"loaded:shapes.movie", "loaded:dot.png", "loaded:shapes.movie", "complete"}));
     RundelLoaderMgr& registry = RundelLoaderMgr::getInstance();

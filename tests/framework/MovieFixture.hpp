@@ -32,7 +32,8 @@ private:
 };
 
 // A small movie in the runtime's application space: clips of 10 moving frames, 3 equal frames and 30 frames, an
-// editor bitmap clip class "pkg::Badge" inside "Holder", and a transform-replay component "Pilot" in "PilotScene".
+// editor bitmap clip class "pkg::Badge" inside "Holder", "Strip" holding "Holder" on frame 1 and the editor bitmap
+// clip "pkg::Star" on frames 2 and 3, and a transform-replay component "Pilot" in "PilotScene".
 // "Slow10" is a SlowClip of 10 frames.
 inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
     pf::Runtime& runtime, std::function<void()> frameCost = [] {})
@@ -66,6 +67,13 @@ inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
   <symbol name="Holder" frames="1">
     <place id="badge" depth="0" frames="1" name="mcBadge" symbol="pkg::Badge" x="5" y="5"/>
   </symbol>
+  <symbol name="pkg::Star" class="pkg::Star" frames="1">
+    <place id="s" depth="0" frames="1"><shape><rect x="0" y="0" width="8" height="8" fill="#ffff00"/></shape></place>
+  </symbol>
+  <symbol name="Strip" frames="3">
+    <place id="h" depth="0" frames="1" name="mcHolder" symbol="Holder"/>
+    <place id="s" depth="1" frames="2-3" name="mcStar" symbol="pkg::Star"/>
+  </symbol>
   <symbol name="Pilot" class="InterpoPiloter" frames="4">
     <place id="m" depth="0" frames="1-4" name="mcModel">
       <shape><rect x="0" y="0" width="4" height="4" fill="#000000"/></shape>
@@ -82,6 +90,7 @@ inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
 </movie>)";
     const std::shared_ptr<pf::ClassSpace>& space = runtime.service<pf::ClassSpaces>().application();
     space->registerClass("pkg::Badge", [] { return std::make_shared<BitmapMovieClip>(); });
+    space->registerClass("pkg::Star", [] { return std::make_shared<BitmapMovieClip>(); });
     space->registerClass("SlowClip", [frameCost] { return std::make_shared<SlowClip>(frameCost); });
     space->registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
     auto movie = pf::Movie::fromText(Xml, "framework.movie", {}, space);

@@ -1,5 +1,6 @@
 #include "framework/shell/MySystem.hpp"
 
+#include "platform/core/Log.hpp"
 #include "platform/display/Stage.hpp"
 #include "tests/framework/FrameworkFixture.hpp"
 
@@ -44,4 +45,17 @@ TEST_F(MySystemTest, TablesKeepTheFirstValueAndOnlyExtensionsIgnoreCase)
     EXPECT_EQ(MySystem::getTagPath("tag"), std::nullopt);
     EXPECT_EQ(MySystem::getTagFileName("logo"), std::nullopt);
     EXPECT_EQ(MySystem::mainPath(), "a/");
+}
+
+TEST_F(MySystemTest, TraceLinesReachTheLogOnlyAtDebugLevel)
+{
+    const pf::Level previous = pf::minimumLevel();
+    for (pf::Level level : {pf::Level::Info, pf::Level::Debug}) {
+        SCOPED_TRACE(pf::toString(level));
+        pf::setMinimumLevel(level);
+        t.clearLog();
+        MySystem::traceDebug("WARNING : Probe : line");
+        EXPECT_EQ(t.logContains("debug trace: WARNING : Probe : line"), level == pf::Level::Debug);
+    }
+    pf::setMinimumLevel(previous);
 }

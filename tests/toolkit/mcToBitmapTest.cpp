@@ -5,6 +5,7 @@
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/text/TextField.hpp"
 #include "tests/support/TestRuntime.hpp"
 #include "toolkit/mcToBitmapQueue.hpp"
 
@@ -205,6 +206,63 @@ TEST_F(ConverterTest, QueueRunsOneConverterPerFrameAndCallsBackOnce)
     auto empty = std::make_shared<mcToBitmapQueue>();
     empty->startConversion([&] { ++calls; });
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ConverterTest, EmptyQueueCallsBackBeforeItEndsAFinishedOneAfter)
+{
+    // A converter made inside the callback joins the queue only while the queue has not ended.
+    std::shared_ptr<mcToBitmap> madeInside;
+    auto empty = std::make_shared<mcToBitmapQueue>();
+    empty->startConversion([&] { madeInside = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, empty); });
+    ASSERT_TRUE(madeInside);
+    EXPECT_EQ(madeInside->vQueue, empty);
+
+    auto queue = std::make_shared<mcToBitmapQueue>();
+    auto only = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, queue);
+    madeInside.reset();
+    queue->startConversion([&] { madeInside = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, queue); });
+    rt.tick(3);
+    ASSERT_TRUE(madeInside);
+    EXPECT_EQ(madeInside->vQueue, nullptr);
+}
+
+TEST_F(ConverterTest, TracesPrintTheEstimatedMemoryOfEachConverterAndOfTheQueue)
+{
+    auto queue = std::make_shared<mcToBitmapQueue>();
+    queue->vTrace = true;
+    std::vector<std::shared_ptr<mcToBitmap>> converters;
+    for (const char* name : {"Dot", "Box"}) {
+        auto clip = make(name);
+        clip->setName(std::string("my") + name);
+        converters.push_back(mcToBitmap::create(clip, 0, 1.0, true, nullptr, 0, queue));
+        converters.back()->vTrace = true;
+    }
+    auto silent = mcToBitmap::create(make("Dot"), 0, 1.0, true, nullptr, 0, queue);
+    bool called = false;
+    queue->startConversion([&] { called = true; });
+    for (int i = 0; i < 10 && !called; ++i) {
+        rt.tick();
+    }
+    ASSERT_TRUE(called);
+    // Dot: one 4 x 4 bitmap. Box: 10 x 10 raised to 16 x 16, the empty frame as 1 x 1 raised to 4 x 4, the bar
+    // 2048 x 10 raised to 2048 x 16; the moved square shares the pixels. 4 bytes a pixel.
+    const std::int64_t box = (16 * 16 + 4 * 4 + 2048 * 16) * 4;
+    const std::vector<std::string> expected{"myDot 0.1 ko", "myBox " + mcToBitmap::kilobytes(box) + " ko",
+                                            "total memory used " + mcToBitmap::kilobytes(box + 64) + " ko "};
+    EXPECT_EQ(rt.debugLines(), expected);
+
+    // On a loader clip the total also shows as a text field.
+    auto loader = make("Box");
+    auto dot = make("Dot");
+    dot->setName("myDot");
+    auto onLoader = mcToBitmap::create(dot, 0, 1.0, true, nullptr, 0, loader);
+    onLoader->vTrace = true;
+    rt.tick(5);
+    ASSERT_TRUE(onLoader->vConversion);
+    EXPECT_EQ(rt.debugLines().back(), "total memory used 0.1 ko ");
+    auto shown = loader->findChild<pf::TextField>("vTotalMemoryText");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), "total memory used 0.1 ko ");
 }
 
 TEST_F(ConverterTest, DestroyAllStopsAndDisposesOnce)

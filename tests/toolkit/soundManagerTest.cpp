@@ -322,7 +322,9 @@ TEST_F(SoundManagerTest, EffectLoadsNeverCancelEachOtherAndLoadOnce)
     sm().playSFX("tone.mp3", 1.0, 1, [&] { ++calls; });
     sm().playSFX("tone.mp3", 1.0, 1, [&] { ++calls; });
     EXPECT_EQ(sm().sfxCount(), 0u);
+    EXPECT_EQ(sm().sfxLoadCount(), 1u);
     deliverLoads();
+    EXPECT_EQ(sm().sfxLoadCount(), 0u);
     EXPECT_EQ(sm().sfxCount(), 2u);
     // Loaded once: the next request starts at once.
     sm().playSFX("tone.mp3", 1.0, 1, [&] { ++calls; });
@@ -335,6 +337,50 @@ TEST_F(SoundManagerTest, EffectLoadsNeverCancelEachOtherAndLoadOnce)
     deliverLoads();
     rt.advance(1000);
     EXPECT_EQ(calls, 3);
+}
+
+TEST_F(SoundManagerTest, EffectsStillLoadingCountAgainstTheCap)
+{
+    link("long", 60000);
+    int calls = 0;
+    for (int i = 0; i < 25; ++i) {
+        sm().playSFX("tone.mp3", 1.0, 1, [&] { ++calls; });
+    }
+    EXPECT_EQ(sm().sfxLoadCount(), 1u);
+    EXPECT_EQ(sm().playSFX("long", 1.0, 1, [&] { ++calls; }), 0u);
+    deliverLoads();
+    EXPECT_EQ(sm().sfxCount(), 20u);
+    rt.advance(1000);
+    EXPECT_EQ(calls, 20);
+}
+
+TEST_F(SoundManagerTest, RefusedChannelDropsTheEffectAndTheMusicGoesOn)
+{
+    link("a", 60000);
+    link("fx", 100);
+    sm().playMusic("a", 1.0, -1, -1, false);
+    ASSERT_TRUE(sm().musicChannel());
+    // Every other mixing channel taken.
+    std::vector<pf::SoundChannelPtr> held;
+    while (auto channel = mixer().play(constantSound(60000))) {
+        held.push_back(channel);
+    }
+    bool called = false;
+    sm().playSFX("fx", 1.0, 1, [&] { called = true; });
+    EXPECT_EQ(sm().sfxCount(), 0u);
+    EXPECT_TRUE(rt.logContains("warning sound: sound effect dropped"));
+    rt.advance(1000);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(sm().musicId(), std::optional<std::string>("a"));
+    ASSERT_TRUE(sm().musicChannel());
+    EXPECT_TRUE(sm().musicChannel()->isPlaying());
+
+    held.back()->stop();
+    held.pop_back();
+    sm().playSFX("fx", 1.0, 1, [&] { called = true; });
+    EXPECT_EQ(sm().sfxCount(), 1u);
+    rt.advance(1000);
+    EXPECT_TRUE(called);
 }
 
 TEST_F(SoundManagerTest, DroppedCallbackIsNeverCalled)
