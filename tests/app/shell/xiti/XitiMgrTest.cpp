@@ -51,7 +51,8 @@ struct Fixture {
     {
         auto db = *stores.open("2013PelmoQuorvinGuide");
         std::map<std::string, std::string> all;
-        for (const auto& key : db->keys()) {
+        const auto stored = db->keys().value_or(std::vector<std::string>{});
+        for (const auto& key : stored) {
             all[key] = db->get(key).value_or("?");
         }
         return all;
