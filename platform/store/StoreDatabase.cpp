@@ -112,6 +112,9 @@ void removeFiles(const std::filesystem::path& path)
 
 Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path, Options options)
 {
+    if (!options.failures) {
+        options.failures = std::make_shared<StoreFailureLog>();
+    }
     Opened opened = openAndPrepare(path, options.vfs);
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
@@ -156,9 +159,6 @@ StoreDatabase::~StoreDatabase()
 
 void StoreDatabase::reportFailure(std::string_view operation, std::string_view detail, const std::string& reason) const
 {
-    if (!m_options.failures) {
-        return;
-    }
     m_options.failures->report(m_options.name + "|" + std::string(operation) + "|" + reason,
                                "store \"" + m_options.name + "\": " + m_path.string() + ": " + std::string(operation) +
                                    " failed" + std::string(detail) + ": " + reason);

@@ -27,6 +27,7 @@ public:
         std::string name;
         // The SQLite VFS the file is opened through; empty: the default one.
         std::string vfs;
+        // Where failures are said; null: a log of this database's own.
         std::shared_ptr<StoreFailureLog> failures;
     };
     // Key to new value; none deletes the key.
