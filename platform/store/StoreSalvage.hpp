@@ -7,8 +7,8 @@
 
 namespace pf {
 
-// What still reads in a damaged store file. The entries are walked in key order from both ends, so a damaged page
-// (or a damaged value) stops each walk only at its own rows.
+// What still reads in a damaged store file. The entries are walked in key order from both ends, so one damaged page
+// (or value) costs only its own entries; with several, the entries between the first and the last are lost too.
 class StoreSalvage {
 public:
     // Reads the file, never writing to it.
