@@ -160,16 +160,14 @@ std::shared_ptr<AssetInstance> ScreenChoixJoueur::createDefinedProfile(pf::Displ
 
 void ScreenChoixJoueur::addPicto(pf::DisplayObjectContainer& vignette, const std::optional<std::string>& charIndex)
 {
-    // A stored picture that does not read, or names no picture, shows the first one; the record stays as it is.
-    auto index = SavedDatas::leadingInt(charIndex.value_or(""));
+    // A stored picture that does not read, or names no picture, leaves the card without one; the record stays as
+    // it is.
+    const auto index = SavedDatas::leadingInt(charIndex.value_or(""));
     if (!index || *index < 0) {
         MySystem::traceDebug("WARNING : ScreenChoixJoueur : personnage illisible : " + charIndex.value_or(""));
-        index = 0;
+        return;
     }
     auto picto = instanceOf(std::string(PROFILE_PICTO_ASSET_RADIX) + std::to_string(*index));
-    if (!picto && *index != 0) {
-        picto = instanceOf(std::string(PROFILE_PICTO_ASSET_RADIX) + "0");
-    }
     if (!picto) {
         return;
     }

@@ -32,6 +32,8 @@ LocalStore::LocalStore()
 
 LocalStore::LocalStore(Settings settings)
     : m_folder(settings.folder.empty() ? defaultFolder() : std::move(settings.folder))
+    , m_vfs(std::move(settings.vfs))
+    , m_failures(std::make_shared<StoreFailureLog>(std::move(settings.now)))
 {
 }
 
@@ -77,13 +79,15 @@ Result<std::shared_ptr<StoreDatabase>> LocalStore::open(std::string_view name)
     }
     std::error_code code;
     std::filesystem::create_directories(m_folder, code);
-    if (code) {
-        return Error{"cannot create store folder " + m_folder.string() + ": " + code.message()};
+    auto opened = code ? Result<std::shared_ptr<StoreDatabase>>(
+                             Error{"cannot create store folder " + m_folder.string() + ": " + code.message()})
+                       : StoreDatabase::open(m_folder / fileName, {std::string(name), m_vfs, m_failures});
+    if (!opened) {
+        const std::string message = "store \"" + std::string(name) + "\": cannot open: " + opened.error();
+        m_failures->report(message, message);
+        return opened;
     }
-    auto opened = StoreDatabase::open(m_folder / fileName);
-    if (opened) {
-        m_open.emplace(std::string(name), *opened);
-    }
+    m_open.emplace(std::string(name), *opened);
     return opened;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Result.hpp"
 #include "platform/core/Service.hpp"
 #include "platform/store/StoreDatabase.hpp"
+#include "platform/store/StoreFailureLog.hpp"
 
 #include <filesystem>
 #include <map>
@@ -13,12 +14,17 @@
 namespace pf {
 
 // The local stores of one folder, one database file per store name. Opening is cheap after the first time:
-// the open database is kept by name for the life of this object.
+// the open database is kept by name for the life of this object. A store that fails to open is tried again at the
+// next open; every failure is said in the log (StoreFailureLog).
 class LocalStore : public Service {
 public:
     struct Settings {
         // Empty: defaultFolder().
         std::filesystem::path folder;
+        // The SQLite VFS the files are opened through; empty: the default one.
+        std::string vfs{};
+        // The clock that spaces repeated failure lines; empty: the steady clock.
+        StoreFailureLog::Now now{};
     };
 
     LocalStore();
@@ -38,6 +44,8 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    std::string m_vfs;
+    std::shared_ptr<StoreFailureLog> m_failures;
     std::map<std::string, std::shared_ptr<StoreDatabase>, std::less<>> m_open;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/store/StoreDatabase.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/store/StoreFailureLog.hpp"
+#include "platform/store/StoreSalvage.hpp"
+#include "platform/store/detail/SqliteStatement.hpp"
 
 #include <sqlite3.h>
 
@@ -11,73 +14,11 @@
 namespace pf {
 namespace {
 
-constexpr std::string_view kTag = "store";
+using detail::queryText;
+using detail::SqliteStatement;
+
 constexpr int kBusyTimeoutMs = 1000;
-
-// A prepared statement, finalised on scope exit.
-class Statement {
-public:
-    Statement(sqlite3* db, std::string_view sql)
-        : m_db(db)
-    {
-        m_rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
-    int rc() const { return m_rc; }
-
-    void bind(int index, std::string_view text)
-    {
-        if (ok()) {
-            m_rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-    }
-    // True while there is a row; false when done or failed (see rc()).
-    bool step()
-    {
-        if (!ok()) {
-            return false;
-        }
-        m_rc = sqlite3_step(m_stmt);
-        return m_rc == SQLITE_ROW;
-    }
-    std::string column(int index) const
-    {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
-        const int size = sqlite3_column_bytes(m_stmt, index);
-        return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(size));
-    }
-    std::string error() const { return std::string(sqlite3_errstr(m_rc)) + ": " + sqlite3_errmsg(m_db); }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_OK;
-};
-
-// Runs sql and returns its first column of the first row ("" when there is none), or the failing code.
-struct QueryResult {
-    int rc = SQLITE_OK;
-    std::string text;
-    std::string error;
-};
-
-QueryResult queryText(sqlite3* db, std::string_view sql)
-{
-    Statement statement(db, sql);
-    QueryResult result;
-    if (statement.step()) {
-        result.text = statement.column(0);
-    }
-    if (!statement.ok()) {
-        result.rc = statement.rc();
-        result.error = statement.error();
-    }
-    return result;
-}
+constexpr const char* kFileParts[] = {"", "-wal", "-shm"};
 
 bool isCorruption(int rc)
 {
@@ -92,12 +33,13 @@ struct Opened {
 };
 
 // Opens the file, sets the journal and sync modes, makes the table and checks the file.
-Opened openAndPrepare(const std::filesystem::path& path)
+Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
 {
     Opened opened;
-    opened.rc = sqlite3_open_v2(path.c_str(), &opened.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    opened.rc = sqlite3_open_v2(path.c_str(), &opened.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                vfs.empty() ? nullptr : vfs.c_str());
     if (opened.rc != SQLITE_OK) {
-        opened.error = opened.db != nullptr ? sqlite3_errmsg(opened.db) : sqlite3_errstr(opened.rc);
+        opened.error = detail::sqliteReason(opened.rc, opened.db);
         sqlite3_close_v2(opened.db);
         opened.db = nullptr;
         return opened;
@@ -111,21 +53,20 @@ Opened openAndPrepare(const std::filesystem::path& path)
         opened.db = nullptr;
         return opened;
     };
-    if (auto mode = queryText(opened.db, "PRAGMA journal_mode=WAL"); mode.rc != SQLITE_OK || mode.text != "wal") {
-        return fail(mode.rc != SQLITE_OK ? mode.rc : SQLITE_ERROR,
-                    mode.rc != SQLITE_OK ? mode.error : "journal mode stays " + mode.text);
+    if (auto mode = queryText(opened.db, "PRAGMA journal_mode=WAL"); !mode.ok || mode.text != "wal") {
+        return fail(!mode.ok ? mode.rc : SQLITE_ERROR, !mode.ok ? mode.error : "journal mode stays " + mode.text);
     }
     for (std::string_view sql : {
              std::string_view("PRAGMA synchronous=FULL"),
              std::string_view("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, "
                               "value TEXT NOT NULL) WITHOUT ROWID"),
          }) {
-        if (auto done = queryText(opened.db, sql); done.rc != SQLITE_OK) {
+        if (auto done = queryText(opened.db, sql); !done.ok) {
             return fail(done.rc, done.error);
         }
     }
     auto checked = queryText(opened.db, "PRAGMA quick_check");
-    if (checked.rc != SQLITE_OK) {
+    if (!checked.ok) {
         return fail(checked.rc, checked.error);
     }
     if (checked.text != "ok") {
@@ -134,56 +75,80 @@ Opened openAndPrepare(const std::filesystem::path& path)
     return opened;
 }
 
-// Renames the database and its journal files to path + suffix, so that nothing is deleted.
-bool moveAside(const std::filesystem::path& path, const std::string& suffix, std::string& error)
+std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
 {
-    for (const char* part : {"", "-wal", "-shm"}) {
-        std::filesystem::path from = path;
-        from += part;
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+// Renames the database and its journal files to another base name, so that nothing is deleted.
+bool moveFiles(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    for (const char* part : kFileParts) {
         std::error_code code;
-        if (!std::filesystem::exists(from, code)) {
+        const auto source = withSuffix(from, part);
+        if (!std::filesystem::exists(source, code)) {
             continue;
         }
-        std::filesystem::path to = path;
-        to += suffix;
-        to += part;
-        std::filesystem::rename(from, to, code);
+        std::filesystem::rename(source, withSuffix(to, part), code);
         if (code) {
-            error = "cannot rename " + from.string() + ": " + code.message();
+            error = "cannot rename " + source.string() + ": " + code.message();
             return false;
         }
     }
     return true;
 }
 
+void removeFiles(const std::filesystem::path& path)
+{
+    for (const char* part : kFileParts) {
+        std::error_code ignored;
+        std::filesystem::remove(withSuffix(path, part), ignored);
+    }
+}
+
 } // namespace
 
-Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path)
+Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path, Options options)
 {
-    Opened opened = openAndPrepare(path);
+    if (!options.failures) {
+        options.failures = std::make_shared<StoreFailureLog>();
+    }
+    Opened opened = openAndPrepare(path, options.vfs);
     if (opened.db == nullptr && isCorruption(opened.rc)) {
+        const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
+        const auto rebuilt = withSuffix(path, ".salvage");
+        removeFiles(rebuilt);
+        Opened fresh = openAndPrepare(rebuilt, options.vfs);
+        if (fresh.db == nullptr) {
+            return Error{rebuilt.string() + ": cannot make the new store: " + fresh.error};
+        }
+        if (std::string reason; !StoreDatabase(fresh.db, rebuilt, options).applyChanges(salvage.entries(), reason)) {
+            return Error{rebuilt.string() + ": cannot fill the new store: " + reason};
+        }
         const auto stamp =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
-        const std::string suffix = ".corrupt-" + std::to_string(stamp);
-        std::string error;
-        if (!moveAside(path, suffix, error)) {
+        const auto aside = withSuffix(path, ".corrupt-" + std::to_string(stamp));
+        if (std::string error; !moveFiles(path, aside, error) || !moveFiles(rebuilt, path, error)) {
             return Error{path.string() + ": damaged database kept in place: " + error};
         }
-        log(Level::Error, kTag,
-            path.string() + ": damaged database (" + opened.error + ") moved to " + path.string() + suffix +
-                "; starting an empty store");
-        opened = openAndPrepare(path);
+        log(Level::Error, "store",
+            "store \"" + options.name + "\": " + path.string() + ": damaged database (" + opened.error + ") moved to " +
+                aside.string() + "; " + salvage.summary() + " into a new store");
+        opened = openAndPrepare(path, options.vfs);
     }
     if (opened.db == nullptr) {
         return Error{path.string() + ": " + opened.error};
     }
-    return std::shared_ptr<StoreDatabase>(new StoreDatabase(opened.db, path));
+    return std::shared_ptr<StoreDatabase>(new StoreDatabase(opened.db, path, std::move(options)));
 }
 
-StoreDatabase::StoreDatabase(sqlite3* db, std::filesystem::path path)
+StoreDatabase::StoreDatabase(sqlite3* db, std::filesystem::path path, Options options)
     : m_db(db)
     , m_path(std::move(path))
+    , m_options(std::move(options))
 {
 }
 
@@ -192,53 +157,94 @@ StoreDatabase::~StoreDatabase()
     sqlite3_close_v2(m_db);
 }
 
+void StoreDatabase::reportFailure(std::string_view operation, std::string_view detail, const std::string& reason) const
+{
+    m_options.failures->report(m_options.name + "|" + std::string(operation) + "|" + reason,
+                               "store \"" + m_options.name + "\": " + m_path.string() + ": " + std::string(operation) +
+                                   " failed" + std::string(detail) + ": " + reason);
+}
+
 std::optional<std::string> StoreDatabase::get(std::string_view key) const
 {
-    Statement statement(m_db, "SELECT value FROM entries WHERE key = ?1");
+    SqliteStatement statement(m_db, "SELECT value FROM entries WHERE key = ?1");
     statement.bind(1, key);
     if (statement.step()) {
         return statement.column(0);
     }
-    if (!statement.ok()) {
-        log(Level::Error, kTag, m_path.string() + ": read failed: " + statement.error());
+    if (!statement.done()) {
+        reportFailure("read", " (key \"" + std::string(key) + "\")", statement.error());
     }
     return std::nullopt;
 }
 
-bool StoreDatabase::set(std::string_view key, std::string_view value)
+bool StoreDatabase::applyChanges(const Changes& changes, std::string& reason)
 {
-    Statement statement(m_db, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)");
-    statement.bind(1, key);
-    statement.bind(2, value);
-    statement.step();
-    if (statement.rc() != SQLITE_DONE) {
-        log(Level::Error, kTag, m_path.string() + ": write failed: " + statement.error());
+    const auto run = [&](SqliteStatement& statement) {
+        statement.step();
+        if (!statement.done()) {
+            reason = statement.error();
+        }
+        return statement.done();
+    };
+    if (SqliteStatement begin(m_db, "BEGIN IMMEDIATE"); !run(begin)) {
         return false;
     }
-    return true;
+    bool applied = true;
+    for (auto change = changes.begin(); applied && change != changes.end(); ++change) {
+        const auto& [key, value] = *change;
+        SqliteStatement statement(m_db, value ? "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)"
+                                              : "DELETE FROM entries WHERE key = ?1");
+        statement.bind(1, key);
+        if (value) {
+            statement.bind(2, *value);
+        }
+        applied = run(statement);
+    }
+    if (applied) {
+        SqliteStatement commit(m_db, "COMMIT");
+        applied = run(commit);
+    }
+    if (!applied && sqlite3_get_autocommit(m_db) == 0) {
+        SqliteStatement rollback(m_db, "ROLLBACK");
+        rollback.step();
+    }
+    return applied;
+}
+
+bool StoreDatabase::write(const Changes& changes)
+{
+    std::string reason;
+    if (applyChanges(changes, reason)) {
+        return true;
+    }
+    std::string keys;
+    for (const auto& change : changes) {
+        keys += (keys.empty() ? "" : ", ") + ("\"" + change.first + "\"");
+    }
+    reportFailure("write", " (keys " + keys + ")", reason);
+    return false;
+}
+
+bool StoreDatabase::set(std::string_view key, std::string_view value)
+{
+    return write({{std::string(key), std::string(value)}});
 }
 
 bool StoreDatabase::remove(std::string_view key)
 {
-    Statement statement(m_db, "DELETE FROM entries WHERE key = ?1");
-    statement.bind(1, key);
-    statement.step();
-    if (statement.rc() != SQLITE_DONE) {
-        log(Level::Error, kTag, m_path.string() + ": delete failed: " + statement.error());
-        return false;
-    }
-    return true;
+    return write({{std::string(key), std::nullopt}});
 }
 
-std::vector<std::string> StoreDatabase::keys() const
+std::optional<std::vector<std::string>> StoreDatabase::keys() const
 {
-    Statement statement(m_db, "SELECT key FROM entries ORDER BY key");
+    SqliteStatement statement(m_db, "SELECT key FROM entries ORDER BY key");
     std::vector<std::string> keys;
     while (statement.step()) {
         keys.push_back(statement.column(0));
     }
-    if (statement.rc() != SQLITE_DONE) {
-        log(Level::Error, kTag, m_path.string() + ": listing failed: " + statement.error());
+    if (!statement.done()) {
+        reportFailure("listing", "", statement.error());
+        return std::nullopt;
     }
     return keys;
 }

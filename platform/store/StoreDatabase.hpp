@@ -3,6 +3,7 @@
 #include "platform/core/Result.hpp"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,36 +14,57 @@ struct sqlite3;
 
 namespace pf {
 
+class StoreFailureLog;
+
 // One named key-value store: string keys to string values in one SQLite database file.
 // Every write is one transaction, committed and synced (WAL, synchronous=FULL) before the call returns.
-// Values are bytes: UTF-8, empty strings and embedded zeros come back as written.
+// Values are bytes: UTF-8, empty strings and embedded zeros come back as written. Every failure to open, read or
+// write is said through the failure log with the store's name, the file and SQLite's reason.
 class StoreDatabase {
 public:
-    // Opens or creates the database at path. A file that is not a sound database is renamed aside
-    // (path + ".corrupt-" + epoch ms, with its -wal and -shm files) with an error trace, and a new empty one
-    // takes its place. A file that cannot be opened or created at all is an Error.
-    static Result<std::shared_ptr<StoreDatabase>> open(const std::filesystem::path& path);
+    struct Options {
+        // The store's name, as the log names it.
+        std::string name;
+        // The SQLite VFS the file is opened through; empty: the default one.
+        std::string vfs;
+        // Where failures are said; null: a log of this database's own.
+        std::shared_ptr<StoreFailureLog> failures;
+    };
+    // Key to new value; none deletes the key.
+    using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+    // Opens or creates the database at path. A file that is not a sound database is rebuilt: every entry that
+    // still reads goes into a new file that takes its place, and the damaged one is renamed aside (path +
+    // ".corrupt-" + epoch ms, with its -wal and -shm files), with an error line saying how many entries were kept
+    // and lost. A file that cannot be opened or created at all is an Error and stays as it is.
+    static Result<std::shared_ptr<StoreDatabase>> open(const std::filesystem::path& path, Options options);
 
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    // The value of key, or none when it is missing (or cannot be read: an error trace).
+    // The value of key, or none when it is missing or cannot be read.
     std::optional<std::string> get(std::string_view key) const;
+    // Applies every change in one transaction; returns whether all of them are on the disk (else none is).
+    [[nodiscard]] bool write(const Changes& changes);
     // Writes key = value; returns whether it is on the disk.
     [[nodiscard]] bool set(std::string_view key, std::string_view value);
     // Deletes key (a missing key is no error); returns whether the deletion is on the disk.
     [[nodiscard]] bool remove(std::string_view key);
-    // All keys, in byte order.
-    std::vector<std::string> keys() const;
+    // All keys, in byte order; none when they cannot be listed.
+    std::optional<std::vector<std::string>> keys() const;
 
     const std::filesystem::path& path() const { return m_path; }
 
 private:
-    StoreDatabase(sqlite3* db, std::filesystem::path path);
+    StoreDatabase(sqlite3* db, std::filesystem::path path, Options options);
+
+    void reportFailure(std::string_view operation, std::string_view detail, const std::string& reason) const;
+    bool applyChanges(const Changes& changes, std::string& reason);
 
     sqlite3* m_db;
     std::filesystem::path m_path;
+    Options m_options;
 };
 
 } // namespace pf

@@ -16,6 +16,13 @@ void SavedDatas::setKeyValue(const std::string& key, std::string value)
     datas[key] = std::move(value);
 }
 
+void SavedDatas::removeKeyValue(std::string_view key)
+{
+    if (const auto found = datas.find(key); found != datas.end()) {
+        datas.erase(found);
+    }
+}
+
 std::optional<std::string> SavedDatas::getKeyValue(std::string_view key) const
 {
     const auto found = datas.find(key);
@@ -54,7 +61,8 @@ void SavedDatas::setDatas(std::string_view text)
         if (split == std::string_view::npos) {
             datas[std::string(piece)] = std::nullopt;
         } else {
-            datas[std::string(piece.substr(0, split))] = std::string(piece.substr(split + STO.size()));
+            const std::string_view rest = piece.substr(split + STO.size());
+            datas[std::string(piece.substr(0, split))] = std::string(rest.substr(0, rest.find(STO)));
         }
     }
 }

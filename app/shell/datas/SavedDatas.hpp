@@ -16,8 +16,9 @@ public:
     // None when the key is missing or was read without a value.
     std::optional<std::string> getKeyValue(std::string_view key) const;
     std::string getDatas() const;
-    // Replaces every entry by those of text. Each piece between two SEPs is split at its first STO; empty pieces are
-    // skipped, and a piece without STO is a key without value, written back as the bare key.
+    // Replaces every entry by those of text. Each piece between two SEPs is split at every STO: the first part is
+    // the key, the second the value, and any further part is dropped. Empty pieces are skipped, and a piece without
+    // STO is a key without value, written back as the bare key.
     void setDatas(std::string_view text);
 
     // The decimal integer the text begins with (an optional '-' or '+', then digits); none when it begins with no
@@ -25,6 +26,8 @@ public:
     static std::optional<int> leadingInt(std::string_view text);
 
 protected:
+    void removeKeyValue(std::string_view key);
+
     std::string SEP;
     std::string STO;
 

@@ -5,7 +5,10 @@
 #include <string_view>
 
 // One game's record inside a profile: stars, best score and the game's own keys, entries joined by "#", "="
-// between key and value.
+// between key and value. A record read from a text holds its values to their ranges, since a stored text may be
+// damaged or changed: "stars" is clamped to 0 to MAX_GAME_STARS, and a "bestScore", "lastPlayedCard" or "lastLvl"
+// that is no whole number in its range is dropped, so it reads as missing. The stored text changes only when the
+// record is written back.
 class SavedDatasPelmoGame : public SavedDatas {
 public:
     static constexpr std::string_view DATA_FIELD_GAME_STARS = "stars";
@@ -25,6 +28,8 @@ public:
 
 private:
     int readInt(std::string_view key) const;
+    void holdReadValuesInRange();
+    void keepWholeNumberIn(std::string_view key, int lowest, int highest);
 
     int forcedGameTotalTime = -1;
 };

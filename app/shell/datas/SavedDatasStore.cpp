@@ -2,31 +2,48 @@
 
 #include "app/shell/GameShellPelmoConstants.hpp"
 #include "framework/shell/MySystem.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/store/LocalStore.hpp"
 
 #include <cctype>
+#include <set>
 #include <string>
+
+namespace {
+
+constexpr std::string_view kLogTag = "saves";
+
+bool beginsWithInteger(std::string_view key)
+{
+    if (!key.empty() && (key.front() == '-' || key.front() == '+')) {
+        key.remove_prefix(1);
+    }
+    return !key.empty() && std::isdigit(static_cast<unsigned char>(key.front()));
+}
+
+} // namespace
 
 SavedDatasStore::SavedDatasStore(pf::LocalStore& stores)
     : m_stores(stores)
 {
 }
 
-std::shared_ptr<pf::StoreDatabase> SavedDatasStore::open(const char* caller) const
+std::shared_ptr<pf::StoreDatabase> SavedDatasStore::open() const
 {
     auto opened = m_stores.open(GameShellPelmoConstants::SAVE_ID);
-    if (!opened) {
-        MySystem::traceDebug(std::string("ERROR : SavedDatasStore::") + caller + " : " + opened.error());
-        return nullptr;
-    }
-    return *opened;
+    return opened ? *opened : nullptr;
 }
 
 std::optional<SavedDatasPelmoProfile> SavedDatasStore::getSavedDatas(std::optional<std::string_view> id,
                                                                      bool create) const
 {
-    const auto store = open("getSavedDatas");
-    const auto text = store ? store->get(id.value_or(GameShellPelmoConstants::DATAS_GLOBAL_ID)) : std::nullopt;
+    const std::string_view key = id.value_or(GameShellPelmoConstants::DATAS_GLOBAL_ID);
+    std::optional<std::string> text;
+    if (const auto held = m_unsaved.find(key); held != m_unsaved.end()) {
+        text = held->second;
+    } else if (const auto store = open()) {
+        text = store->get(key);
+    }
     if (!text && !create) {
         return std::nullopt;
     }
@@ -35,16 +52,27 @@ std::optional<SavedDatasPelmoProfile> SavedDatasStore::getSavedDatas(std::option
 
 bool SavedDatasStore::setSavedDatas(std::optional<std::string_view> id, const SavedDatas* record)
 {
-    const auto store = open("setSavedDatas");
-    if (!store) {
-        return false;
+    const bool wasHolding = hasUnsavedRecords();
+    const std::string key(id.value_or(GameShellPelmoConstants::DATAS_GLOBAL_ID));
+    m_unsaved[key] = record ? std::optional<std::string>(record->getDatas()) : std::nullopt;
+    return saveUnsaved(wasHolding);
+}
+
+bool SavedDatasStore::saveUnsaved(bool wasHolding)
+{
+    if (const auto store = open(); store && store->write(m_unsaved)) {
+        if (wasHolding) {
+            pf::log(pf::Level::Info, kLogTag,
+                    std::to_string(m_unsaved.size()) + " records held in memory are now saved");
+        }
+        m_unsaved.clear();
+        return true;
     }
-    const std::string_view key = id.value_or(GameShellPelmoConstants::DATAS_GLOBAL_ID);
-    const bool written = record ? store->set(key, record->getDatas()) : store->remove(key);
-    if (!written) {
-        MySystem::traceDebug("ERROR : SavedDatasStore::setSavedDatas : écriture perdue pour " + std::string(key));
+    if (!wasHolding) {
+        pf::log(pf::Level::Error, kLogTag,
+                "progress not saved: held in memory for this session, and written at the next save that succeeds");
     }
-    return written;
+    return false;
 }
 
 std::optional<SavedDatasPelmoProfile> SavedDatasStore::getCurProfileSavedDatas(int profileIndex) const
@@ -70,17 +98,33 @@ bool SavedDatasStore::setGameSavedDatas(int profileIndex, std::string_view gameI
     return setSavedDatas(std::to_string(profileIndex), &*profile);
 }
 
+std::optional<std::vector<std::string>> SavedDatasStore::keys() const
+{
+    const auto store = open();
+    auto stored = store ? store->keys() : std::nullopt;
+    if (!stored) {
+        return std::nullopt;
+    }
+    std::set<std::string> all(stored->begin(), stored->end());
+    for (const auto& [key, text] : m_unsaved) {
+        if (text) {
+            all.insert(key);
+        } else {
+            all.erase(key);
+        }
+    }
+    return std::vector<std::string>(all.begin(), all.end());
+}
+
 void SavedDatasStore::initProfiles()
 {
-    const auto store = open("initProfiles");
-    if (!store) {
+    const auto all = keys();
+    if (!all) {
+        pf::log(pf::Level::Error, kLogTag, "the profiles cannot be listed; no first profile is made");
         return;
     }
-    for (std::string_view key : store->keys()) {
-        if (!key.empty() && (key.front() == '-' || key.front() == '+')) {
-            key.remove_prefix(1);
-        }
-        if (!key.empty() && std::isdigit(static_cast<unsigned char>(key.front()))) {
+    for (const std::string& key : *all) {
+        if (beginsWithInteger(key)) {
             return;
         }
     }

@@ -25,6 +25,11 @@ bool isCollector(std::string_view collector)
     return collector.starts_with("http://") || collector.starts_with("https://");
 }
 
+bool isIdClient(std::string_view id)
+{
+    return id.size() == 12 && id.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 bool isPageName(std::string_view page)
 {
     return !page.empty() && page.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
@@ -64,9 +69,13 @@ XitiMgr::XitiMgr(pf::Runtime& runtime, SavedDatasStore& shell, Settings settings
         BASE_URL = collector + "/hit.xiti?s=" + settings.site + "&mfmd=";
     }
     url = BASE_URL + platformTag() + "&p=";
-    if (const auto stored = global.getKeyValue(DATA_ID_CLIENT)) {
+    const auto stored = global.getKeyValue(DATA_ID_CLIENT);
+    if (stored && isIdClient(*stored)) {
         idClient = *stored;
     } else {
+        if (stored) {
+            MySystem::traceDebug("WARNING : XitiMgr : identifiant client stocké refusé '" + *stored + "' ; remplacé");
+        }
         idClient = makeIdClient(runtime.random());
         global.setKeyValue(std::string(DATA_ID_CLIENT), idClient);
         shell.setSavedDatas(std::nullopt, &global);

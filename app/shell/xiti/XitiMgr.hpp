@@ -26,7 +26,8 @@ public:
         std::string site;
     };
 
-    // Reads or makes the client id (writing the global record when it makes one), fixes the platform tag from
+    // Reads or makes the client id (writing the global record when it makes one; a stored id that is not exactly
+    // 12 lower-case hexadecimal digits is replaced by a new one), fixes the platform tag from
     // the device manager and the language tag from the device's language, and becomes the instance (replacing an
     // earlier one).
     XitiMgr(pf::Runtime& runtime, SavedDatasStore& shell, Settings settings);

@@ -324,13 +324,11 @@ TEST_F(PlayerChoice, PlayTakesTheSlotAndBackLeavesItUnchosen)
     }
 }
 
-TEST_F(PlayerChoice, AnUnreadablePictureShowsTheFirstAndKeepsTheRecord)
+TEST_F(PlayerChoice, AnUnreadablePictureShowsTheCardWithoutOneAndKeepsTheRecord)
 {
     store({"char:x;game1:best=5", "char:42", "char:-1"});
     auto choice = open();
-    EXPECT_EQ(showsAll(*choice),
-              (std::vector<std::string>{"defined:main_profile_picto_0", "defined:main_profile_picto_0",
-                                        "defined:main_profile_picto_0"}));
+    EXPECT_EQ(showsAll(*choice), (std::vector<std::string>{"defined:-", "defined:-", "defined:-"}));
     auto chooser = std::dynamic_pointer_cast<ScreenSelectChar>(openOverlay(*choice, 0, "btMod"));
     ASSERT_TRUE(chooser);
     for (int n = 0; n <= 9; ++n) {
@@ -341,7 +339,7 @@ TEST_F(PlayerChoice, AnUnreadablePictureShowsTheFirstAndKeepsTheRecord)
     key(*chooser, pf::Keys::Back);
     overlayEnds(*choice, chooser);
     auto confirm = openOverlay(*choice, 1, "btDel");
-    EXPECT_EQ(pictures(contentOf(*confirm)), "main_profile_picto_0");
+    EXPECT_EQ(pictures(contentOf(*confirm)), "-");
     key(*confirm, pf::Keys::Back);
     overlayEnds(*choice, confirm);
     EXPECT_EQ(stored(0), "char:x;game1:best=5");

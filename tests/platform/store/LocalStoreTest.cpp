@@ -1,9 +1,11 @@
 #include "platform/store/LocalStore.hpp"
 
 #include "platform/core/Log.hpp"
+#include "tests/support/FaultyVfs.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +44,17 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+
+    // The error lines of the log while the capture lives.
+    struct ErrorLines {
+        std::vector<std::string> lines;
+        LogCapture capture{[this](Level level, std::string_view, std::string_view message) {
+                               if (level == Level::Error) {
+                                   lines.emplace_back(message);
+                               }
+                           },
+                           nullptr};
+    };
 
     std::filesystem::path m_folder;
 };
@@ -89,7 +102,7 @@ TEST_F(LocalStoreTest, DeleteAndListKeys)
     LocalStore store = makeStore();
     auto db = openStore(store, "saves");
     ASSERT_TRUE(db);
-    EXPECT_TRUE(db->keys().empty());
+    EXPECT_EQ(db->keys(), std::vector<std::string>{});
     for (const char* key : {"3", "global", "0", "10", "1"}) {
         EXPECT_TRUE(db->set(key, "x"));
     }
@@ -126,7 +139,7 @@ TEST_F(LocalStoreTest, UnusualKeysAndValuesRoundTrip)
     LocalStore store = makeStore();
     auto db = openStore(store, "saves");
     ASSERT_TRUE(db);
-    EXPECT_EQ(db->keys().size(), cases.size());
+    EXPECT_EQ(db->keys().value_or(std::vector<std::string>{}).size(), cases.size());
     for (const auto& [key, value] : cases) {
         SCOPED_TRACE(key);
         EXPECT_EQ(db->get(key), value);
@@ -205,7 +218,7 @@ TEST_F(LocalStoreTest, CorruptFileIsMovedAsideAndAnEmptyStoreWorks)
     LocalStore store = makeStore();
     auto db = openStore(store, "saves");
     ASSERT_TRUE(db);
-    EXPECT_TRUE(db->keys().empty());
+    EXPECT_EQ(db->keys(), std::vector<std::string>{});
     EXPECT_TRUE(db->set("global", "fresh"));
     EXPECT_EQ(db->get("global"), "fresh");
 
@@ -235,6 +248,159 @@ TEST_F(LocalStoreTest, UnopenableFileIsAnErrorAndStaysUntouched)
 
     LocalStore underFile(LocalStore::Settings{.folder = blocked / "store"});
     EXPECT_FALSE(underFile.open("saves").ok());
+}
+
+TEST_F(LocalStoreTest, FailuresAreSaidWithStoreFileAndReasonAndRepeatedAtMostOnceAMinute)
+{
+    test::FaultyVfs vfs;
+    TimePoint now{};
+    ErrorLines errors;
+    LocalStore store(
+        LocalStore::Settings{.folder = m_folder, .vfs = test::FaultyVfs::Name, .now = [&] { return now; }});
+    auto db = openStore(store, "saves");
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->set("0", "before"));
+
+    vfs.failWrites(true);
+    EXPECT_FALSE(db->set("0", "lost"));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    for (const std::string& part : std::vector<std::string>{"store \"saves\"", (m_folder / "saves.sqlite").string(),
+                                                            "write failed", "\"0\"", "database or disk is full"}) {
+        EXPECT_NE(errors.lines[0].find(part), std::string::npos) << part << " in " << errors.lines[0];
+    }
+    now += std::chrono::seconds(59);
+    EXPECT_FALSE(db->remove("0"));
+    EXPECT_EQ(errors.lines.size(), 1u) << "the same failure within a minute is not said again";
+    now += std::chrono::seconds(1);
+    EXPECT_FALSE(db->set("1", "lost too"));
+    EXPECT_EQ(errors.lines.size(), 2u);
+
+    vfs.failWrites(false);
+    EXPECT_EQ(db->get("0"), "before") << "a failed write changes nothing";
+    EXPECT_TRUE(db->set("0", "after"));
+    EXPECT_EQ(db->get("0"), "after");
+    EXPECT_EQ(errors.lines.size(), 2u);
+}
+
+TEST_F(LocalStoreTest, AStoreThatCannotOpenIsSaidLeftAsItIsAndTriedAgain)
+{
+    {
+        LocalStore earlier = makeStore();
+        ASSERT_TRUE(openStore(earlier, "saves")->set("0", "char:1"));
+    }
+    const std::string before = readFile(m_folder / "saves.sqlite");
+    test::FaultyVfs vfs;
+    ErrorLines errors;
+    LocalStore store(LocalStore::Settings{.folder = m_folder, .vfs = test::FaultyVfs::Name});
+
+    vfs.failOpens(true);
+    EXPECT_FALSE(store.open("saves").ok());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("store \"saves\": cannot open: " + (m_folder / "saves.sqlite").string()),
+              std::string::npos)
+        << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("unable to open database file"), std::string::npos) << errors.lines[0];
+    EXPECT_FALSE(store.open("saves").ok());
+    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(readFile(m_folder / "saves.sqlite"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1);
+
+    vfs.failOpens(false);
+    auto db = openStore(store, "saves");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->get("0"), "char:1");
+}
+
+TEST_F(LocalStoreTest, ABatchOfChangesIsWrittenWholeOrNotAtAll)
+{
+    test::FaultyVfs vfs;
+    ErrorLines errors;
+    LocalStore store(LocalStore::Settings{.folder = m_folder, .vfs = test::FaultyVfs::Name});
+    auto db = openStore(store, "saves");
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->set("gone", "x"));
+    const StoreDatabase::Changes changes = {{"0", "char:0"}, {"1", "char:1"}, {"gone", std::nullopt}};
+    vfs.failWrites(true);
+    EXPECT_FALSE(db->write(changes));
+    EXPECT_EQ(db->keys(), std::vector<std::string>{"gone"});
+    vfs.failWrites(false);
+    EXPECT_TRUE(db->write(changes));
+    EXPECT_EQ(db->keys(), (std::vector<std::string>{"0", "1"}));
+}
+
+// Many profiles spread over several pages; one page is overwritten. Every entry held elsewhere must come back.
+TEST_F(LocalStoreTest, ADamagedPageCostsOnlyItsOwnEntries)
+{
+    constexpr int kProfiles = 60;
+    const auto valueOf = [](int slot) {
+        std::string value = "char:" + std::to_string(slot % 7) + ";marker:<" + std::to_string(slot) + ">";
+        for (int game = 1; game <= 9; ++game) {
+            value += ";game" + std::to_string(game) + ":stars=2#bestScore=" + std::to_string(1000 * slot + game);
+        }
+        return value;
+    };
+    {
+        LocalStore store = makeStore();
+        auto db = openStore(store, "saves");
+        ASSERT_TRUE(db);
+        for (int slot = 0; slot < kProfiles; ++slot) {
+            ASSERT_TRUE(db->set(std::to_string(slot), valueOf(slot)));
+        }
+    }
+    const auto file = m_folder / "saves.sqlite";
+    std::string bytes = readFile(file);
+    ASSERT_GE(bytes.size(), 100u);
+    const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(pageSize, 0u);
+    // The leaf pages of the table; the one damaged is a middle one, so both ends hold survivors.
+    std::vector<std::size_t> leaves;
+    for (std::size_t page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
+        if (bytes[page * pageSize] == 0x0a) {
+            leaves.push_back(page);
+        }
+    }
+    ASSERT_GE(leaves.size(), 3u) << "the profiles must span several pages";
+    const std::size_t damaged = leaves[leaves.size() / 2];
+    const std::string_view page(bytes.data() + damaged * pageSize, pageSize);
+    std::vector<int> onPage;
+    for (int slot = 0; slot < kProfiles; ++slot) {
+        if (page.find("<" + std::to_string(slot) + ">") != std::string_view::npos) {
+            onPage.push_back(slot);
+        }
+    }
+    ASSERT_FALSE(onPage.empty());
+    ASSERT_LT(onPage.size(), static_cast<std::size_t>(kProfiles) / 2);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(damaged * pageSize), pageSize, '\xA5');
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    ErrorLines errors;
+    LocalStore store = makeStore();
+    auto db = openStore(store, "saves");
+    ASSERT_TRUE(db);
+    for (int slot = 0; slot < kProfiles; ++slot) {
+        SCOPED_TRACE(slot);
+        const bool lost = std::find(onPage.begin(), onPage.end(), slot) != onPage.end();
+        EXPECT_EQ(db->get(std::to_string(slot)), lost ? std::nullopt : std::optional(valueOf(slot)));
+    }
+    const std::size_t kept = kProfiles - onPage.size();
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("kept " + std::to_string(kept) + " entries"), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("lost those of the pages that no longer read"), std::string::npos)
+        << errors.lines[0];
+    EXPECT_TRUE(db->set("new", "works"));
+
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("saves.sqlite.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            aside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), bytes) << "the damaged copy is kept as it was";
 }
 
 // A child process writes rounds of values and is killed at random moments; every key must then hold

@@ -1,10 +1,13 @@
 #include "app/shell/datas/SavedDatasStore.hpp"
 
+#include "platform/core/Log.hpp"
 #include "platform/store/LocalStore.hpp"
 #include "tests/app/AppTestSupport.hpp"
+#include "tests/support/FaultyVfs.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -20,7 +23,8 @@ protected:
         pf::LocalStore fresh({folder.path});
         auto db = *fresh.open("2013PelmoQuorvinGuide");
         std::map<std::string, std::string> all;
-        for (const auto& key : db->keys()) {
+        const auto stored = db->keys().value_or(std::vector<std::string>{});
+        for (const auto& key : stored) {
             all[key] = db->get(key).value_or("?");
         }
         return all;
@@ -61,7 +65,8 @@ TEST_F(SavedDatasStoreTest, InitProfilesCreatesSlotZeroOnlyWhenNoKeyIsANumber)
         }
         SavedDatasStore(ownStores).initProfiles();
         std::map<std::string, std::string> actual;
-        for (const auto& key : db->keys()) {
+        const auto stored = db->keys().value_or(std::vector<std::string>{});
+        for (const auto& key : stored) {
             actual[key] = db->get(key).value_or("?");
         }
         EXPECT_EQ(actual, expected);
@@ -147,18 +152,121 @@ TEST_F(SavedDatasStoreTest, CorruptRecordsReadAsFarAsTheyParseAndStayUntouched)
     EXPECT_EQ(contents(), (std::map<std::string, std::string>{{"0", corrupt}}));
 }
 
-TEST_F(SavedDatasStoreTest, AStoreThatCannotOpenReadsEmptyAndRefusesWrites)
+// The error lines of the log while it lives.
+struct ErrorLog {
+    int count(const std::string& part) const
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const auto& line) { return line.find(part) != std::string::npos; }));
+    }
+    std::vector<std::string> lines;
+    pf::LogCapture capture{[this](pf::Level level, std::string_view, std::string_view message) {
+                               if (level == pf::Level::Error) {
+                                   lines.emplace_back(message);
+                               }
+                           },
+                           nullptr};
+};
+
+// Each way the store fails: the failure is said, the session goes on with its records in memory, the players on
+// the disk are left alone, and the first write that works saves the whole session.
+TEST(SavedDatasStoreFailureTest, TheSessionKeepsItsRecordsUntilAWriteWorks)
 {
-    const auto blocker = folder.path / "file";
-    std::ofstream(blocker) << "not a folder";
-    pf::LocalStore broken({blocker / "store"});
-    SavedDatasStore unusable(broken);
-    EXPECT_EQ(unusable.getSavedDatas("0"), std::nullopt);
-    EXPECT_EQ(unusable.getSavedDatas(std::nullopt, true)->getDatas(), "");
-    const SavedDatasPelmoProfile profile("char:0");
-    EXPECT_FALSE(unusable.setSavedDatas("0", &profile));
-    unusable.initProfiles();
-    EXPECT_EQ(traces.count("ERROR : SavedDatasStore::"), 4);
+    enum class Fault { FolderIsAFile, NoPermission, WriteFailsMidSession };
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a file where the folder goes", Fault::FolderIsAFile, "cannot create store folder"},
+        {"a folder without permission", Fault::NoPermission, "unable to open database file"},
+        {"a write that fails mid-session", Fault::WriteFailsMidSession, "database or disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::TempFolder root;
+        const auto folder = c.fault == Fault::FolderIsAFile ? root.path / "saves" : root.path;
+        if (c.fault == Fault::FolderIsAFile) {
+            std::ofstream(folder) << "not a folder";
+        } else {
+            pf::LocalStore earlier({folder});
+            ASSERT_TRUE((*earlier.open("2013PelmoQuorvinGuide"))->set("2", "char:5;game1:stars=3"));
+        }
+        pf::test::FaultyVfs vfs;
+        ErrorLog errors;
+        pf::LocalStore stores({folder, pf::test::FaultyVfs::Name});
+        SavedDatasStore store(stores);
+        if (c.fault == Fault::NoPermission) {
+            vfs.failOpens(true);
+        }
+        if (c.fault == Fault::WriteFailsMidSession) {
+            ASSERT_TRUE(store.getSavedDatas("2"));
+            vfs.failWrites(true);
+        }
+
+        store.initProfiles();
+        SavedDatasPelmoProfile created;
+        created.setCharIndex("1");
+        EXPECT_FALSE(store.setSavedDatas("0", &created));
+        SavedDatasPelmoGame game;
+        game.setNbStars(1);
+        EXPECT_FALSE(store.setGameSavedDatas(0, "4", game));
+        EXPECT_FALSE(store.setSavedDatas("2", nullptr));
+        EXPECT_TRUE(store.hasUnsavedRecords());
+
+        EXPECT_GE(errors.count("store \"2013PelmoQuorvinGuide\""), 1);
+        EXPECT_GE(errors.count(c.said), 1);
+        EXPECT_EQ(errors.count("progress not saved"), 1) << "said once while the records are held";
+        EXPECT_EQ(store.getSavedDatas("0")->getCharIndex(), "1");
+        EXPECT_EQ(store.getGameSavedDatas(0, "4").getNbStars(), 1);
+        EXPECT_EQ(store.getSavedDatas("2"), std::nullopt);
+        if (c.fault != Fault::FolderIsAFile) {
+            vfs.failOpens(false);
+            vfs.failWrites(false);
+            pf::LocalStore onDisk({folder});
+            EXPECT_EQ((*onDisk.open("2013PelmoQuorvinGuide"))->keys(), std::vector<std::string>{"2"})
+                << "the store on the disk is neither replaced nor moved";
+        }
+
+        vfs.failOpens(false);
+        vfs.failWrites(false);
+        if (c.fault == Fault::FolderIsAFile) {
+            std::filesystem::remove(folder);
+        }
+        SavedDatasPelmoProfile global;
+        global.setKeyValue("idClient", "0123456789ab");
+        EXPECT_TRUE(store.setSavedDatas(std::nullopt, &global));
+        EXPECT_FALSE(store.hasUnsavedRecords());
+
+        pf::LocalStore restarted({folder});
+        SavedDatasStore again(restarted);
+        EXPECT_EQ(again.getSavedDatas("0")->getCharIndex(), "1");
+        EXPECT_EQ(again.getGameSavedDatas(0, "4").getNbStars(), 1);
+        EXPECT_EQ(again.getSavedDatas("2"), std::nullopt);
+        EXPECT_EQ(again.getSavedDatas()->getKeyValue("idClient"), "0123456789ab");
+    }
+}
+
+TEST(SavedDatasStoreFailureTest, NoFirstProfileIsMadeWhileTheStoreCannotBeRead)
+{
+    apptest::TempFolder root;
+    {
+        pf::LocalStore earlier({root.path});
+        ASSERT_TRUE((*earlier.open("2013PelmoQuorvinGuide"))->set("0", "char:4"));
+    }
+    pf::test::FaultyVfs vfs;
+    ErrorLog errors;
+    pf::LocalStore stores({root.path, pf::test::FaultyVfs::Name});
+    SavedDatasStore store(stores);
+    vfs.failOpens(true);
+    store.initProfiles();
+    EXPECT_FALSE(store.hasUnsavedRecords());
+    EXPECT_EQ(errors.count("no first profile is made"), 1);
+    vfs.failOpens(false);
+    SavedDatasPelmoProfile global;
+    EXPECT_TRUE(store.setSavedDatas(std::nullopt, &global));
+    EXPECT_EQ(store.getSavedDatas("0")->getCharIndex(), "4");
 }
 
 } // namespace

@@ -48,8 +48,10 @@ TEST(SavedDatas, TextFormsReadAndWriteBack)
         // Empty pieces are skipped; a piece without the separator is a key without value and is kept.
         {"a=1##", false, {{"a", "1"}}, {"a=1"}},
         {"flag#a=1", false, {{"flag", std::nullopt}, {"a", "1"}}, {"flag", "a=1"}},
-        // Only the first separator splits: nothing of the value is lost.
-        {"k=v=w", false, {{"k", "v=w"}}, {"k=v=w"}},
+        // Every separator splits: the key is the first part, the value the second, the rest is dropped.
+        {"k=v=w", false, {{"k", "v"}}, {"k=v"}},
+        {"char:2:7;game1:stars=1", true, {{"char", "2"}, {"game1", "stars=1"}}, {"char:2", "game1:stars=1"}},
+        {"k==w", false, {{"k", ""}}, {"k="}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -65,24 +67,38 @@ TEST(SavedDatas, TextFormsReadAndWriteBack)
     EXPECT_EQ(SavedDatas("a=1").getKeyValue("b"), std::nullopt);
 }
 
-TEST(SavedDatasPelmoGame, StarsScoresAndPlayTime)
+// Stored values are held to their ranges when a record is read: stars clamped, a best score, last card or last
+// level that is no whole number in range read as missing and left out of the record's text.
+TEST(SavedDatasPelmoGame, ReadValuesAreHeldToTheirRanges)
 {
     struct Case {
         const char* text;
         int stars;
         int bestScore;
         int playMs;
+        std::multiset<std::string> written;
     };
     const std::vector<Case> cases = {
-        {"", 0, 0, 30000},
-        {"stars=0#bestScore=0", 0, 0, 30000},
-        {"stars=1#bestScore=840", 1, 840, 60000},
-        {"stars=2", 2, 0, 90000},
-        {"stars=3#bestScore=2500", 3, 2500, 90000},
-        {"stars=2abc#bestScore=12x", 2, 12, 90000},
-        {"stars=x#bestScore=", 0, 0, 30000},
-        {"stars=-1", -1, 0, 90000},
-        {"stars#bestScore=99999999999", 0, 0, 30000},
+        {"", 0, 0, 30000, {}},
+        {"stars=0#bestScore=0", 0, 0, 30000, {"stars=0", "bestScore=0"}},
+        {"stars=1#bestScore=840", 1, 840, 60000, {"stars=1", "bestScore=840"}},
+        {"stars=2", 2, 0, 90000, {"stars=2"}},
+        {"stars=3#bestScore=2500", 3, 2500, 90000, {"stars=3", "bestScore=2500"}},
+        {"stars=2abc#bestScore=12x", 2, 0, 90000, {"stars=2"}},
+        {"stars=x#bestScore=", 0, 0, 30000, {"stars=0"}},
+        {"stars=-1#bestScore=-40", 0, 0, 30000, {"stars=0"}},
+        {"stars=+2#bestScore=+40", 2, 0, 90000, {"stars=2"}},
+        {"stars=7#bestScore=2147483647", 3, 2147483647, 90000, {"stars=3", "bestScore=2147483647"}},
+        {"stars=99999999999999999999999#bestScore=2147483648", 3, 0, 90000, {"stars=3"}},
+        {"stars#bestScore=99999999999", 0, 0, 30000, {"stars"}},
+        {"stars=1.5#bestScore=1.5", 1, 0, 60000, {"stars=1"}},
+        {"lastPlayedCard=7#lastLvl=5", 0, 0, 30000, {"lastPlayedCard=7", "lastLvl=5"}},
+        {"lastPlayedCard=1#lastLvl=1", 0, 0, 30000, {"lastPlayedCard=1", "lastLvl=1"}},
+        {"lastPlayedCard=0#lastLvl=0", 0, 0, 30000, {}},
+        {"lastPlayedCard=8#lastLvl=6", 0, 0, 30000, {}},
+        {"lastPlayedCard=-3#lastLvl=2x", 0, 0, 30000, {}},
+        {"lastPlayedCard#lastLvl=", 0, 0, 30000, {"lastPlayedCard"}},
+        {"other=-5#stars=1", 1, 0, 60000, {"other=-5", "stars=1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,6 +106,7 @@ TEST(SavedDatasPelmoGame, StarsScoresAndPlayTime)
         EXPECT_EQ(game.getNbStars(), c.stars);
         EXPECT_EQ(game.getBestScore(), c.bestScore);
         EXPECT_EQ(game.getGameTotalTime(), c.playMs);
+        EXPECT_EQ(pieces(game.getDatas(), '#'), c.written);
         game.forceGameTotalTime(12345);
         EXPECT_EQ(game.getGameTotalTime(), 12345);
         game.forceGameTotalTime(0);
@@ -120,14 +137,15 @@ TEST(SavedDatasPelmoProfile, GameRecordsAndBadges)
     EXPECT_EQ(profile.getGameDatas("1"), "stars=1");
     EXPECT_EQ(profile.getGameDatas("5"), "lastPlayedCard=3");
 
+    // The profile as stored, each game's stars as given.
     const auto withStars = [](std::vector<const char*> stars) {
-        SavedDatasPelmoProfile p("char:0");
+        std::string text = "char:0";
         for (std::size_t i = 0; i < stars.size(); ++i) {
             if (stars[i] != nullptr) {
-                p.setGameDatas(std::to_string(i + 1), SavedDatasPelmoGame(std::string("stars=") + stars[i]));
+                text += ";game" + std::to_string(i + 1) + ":stars=" + stars[i];
             }
         }
-        return p;
+        return SavedDatasPelmoProfile(text);
     };
     struct Case {
         const char* name;
@@ -138,6 +156,8 @@ TEST(SavedDatasPelmoProfile, GameRecordsAndBadges)
         {"nine at three", withStars({"3", "3", "3", "3", "3", "3", "3", "3", "3"}), true},
         {"one at two", withStars({"3", "3", "3", "3", "2", "3", "3", "3", "3"}), false},
         {"one missing", withStars({"3", "3", "3", "3", "3", "3", "3", "3", nullptr}), false},
+        {"stored above three", withStars({"3", "5", "3", "3", "3", "3", "3", "3", "40"}), true},
+        {"one stored below zero", withStars({"3", "3", "3", "3", "3", "-3", "3", "3", "3"}), false},
         {"none", SavedDatasPelmoProfile(), false},
     };
     for (const auto& c : cases) {

@@ -51,7 +51,8 @@ struct Fixture {
     {
         auto db = *stores.open("2013PelmoQuorvinGuide");
         std::map<std::string, std::string> all;
-        for (const auto& key : db->keys()) {
+        const auto stored = db->keys().value_or(std::vector<std::string>{});
+        for (const auto& key : stored) {
             all[key] = db->get(key).value_or("?");
         }
         return all;
@@ -123,6 +124,46 @@ TEST(XitiMgr, TheClientIdIsMadeOnceAndKept)
     const XitiMgr again(f.t.runtime(), f.store, {});
     EXPECT_EQ(again.getIdClient(), id);
     EXPECT_EQ(f.contents()["global"], "idClient:" + id);
+}
+
+// A stored id is taken only when it is exactly 12 lower-case hexadecimal digits: anything else would go into every
+// hit's query as it stands. Another value is replaced by a new id, which is stored and sent.
+TEST(XitiMgr, AStoredClientIdThatIsNotTwelveHexDigitsIsReplaced)
+{
+    struct Case {
+        std::string stored;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"0123456789ab", true},
+        {"ffffffffffff", true},
+        {"0123456789AB", false},
+        {"0123456789a", false},
+        {"0123456789abc", false},
+        {"", false},
+        {"0123456789a&", false},
+        {"x&p=admin#00", false},
+        {"0123456789a\n", false},
+        {"01234 6789ab", false},
+        {std::string("0123456789a\0", 12), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        Fixture f;
+        SavedDatasPelmoProfile global;
+        global.setKeyValue(std::string(XitiMgr::DATA_ID_CLIENT), c.stored);
+        ASSERT_TRUE(f.store.setSavedDatas(std::nullopt, &global));
+        pf::test::LoopbackHttpServer server;
+        XitiMgr xiti(f.t.runtime(), f.store, {server.url("/"), "123"});
+        const std::string id = xiti.getIdClient();
+        ASSERT_EQ(id.size(), 12u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        EXPECT_EQ(id == c.stored, c.kept);
+        EXPECT_EQ(f.contents()["global"], "idClient:" + id);
+        xiti.sendStat("accueil");
+        ASSERT_TRUE(apptest::turnUntil(f.t.runtime(), [&] { return server.requests().size() == 1; }));
+        EXPECT_EQ(server.requests()[0], "/hit.xiti?s=123&mfmd=[google]-[android]&p=accueil_en&idclient=" + id + "&");
+    }
 }
 
 TEST(XitiMgr, WithoutACollectorNothingIsSentAndThatIsTracedOnce)
