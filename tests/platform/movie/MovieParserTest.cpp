@@ -133,11 +133,21 @@ TEST(MovieParser, LimitsStopOversizedFiles)
     }
     parsed = MovieParser::parse(bomb + "</movie>", "bomb.movie");
     ASSERT_FALSE(parsed.ok());
-    EXPECT_NE(parsed.error().find("would build more than 200000 objects"), std::string::npos) << parsed.error();
+    EXPECT_NE(parsed.error().find("would build more than 5000 objects"), std::string::npos) << parsed.error();
 
     limits = {};
     limits.maxBytes = 10;
     EXPECT_FALSE(MovieParser::parse("<movie></movie>", "big.movie", limits).ok());
+
+    // A clip longer than the frame limit is refused; the rest of the file loads.
+    parsed = MovieParser::parse(R"(<movie><symbol name="Long" frames="301"/><symbol name="S" frames="300"/></movie>)",
+                                "long.movie");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ((*parsed)->findSymbol("Long"), nullptr);
+    EXPECT_NE((*parsed)->findSymbol("S"), nullptr);
+    EXPECT_NE(joined((*parsed)->problems).find("long.movie:1:8: frames=\"301\" out of range (from 1 to 300)"),
+              std::string::npos)
+        << joined((*parsed)->problems);
 }
 
 TEST(MovieParser, TweenedPlacementIsSampledAtEveryFrame)
