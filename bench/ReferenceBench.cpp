@@ -1,0 +1,66 @@
+// Reference workloads that every other benchmark's figure is compared to in the same run, so that a figure can be
+// checked on another machine: a ratio to these moves far less between machines than a time does.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Memory bandwidth: copying 8 MiB.
+void BM_ReferenceMemcpy8MiB(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(8) << 20;
+    std::vector<std::uint8_t> from(bytes, 1);
+    std::vector<std::uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ReferenceMemcpy8MiB)->Unit(benchmark::kMicrosecond);
+
+// Branches and compares: sorting 100,000 integers of a fixed seed.
+void BM_ReferenceSort100k(benchmark::State& state)
+{
+    std::mt19937 random(42);
+    std::vector<int> values(100000);
+    for (int& value : values) {
+        value = static_cast<int>(random());
+    }
+    std::vector<int> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = values;
+        state.ResumeTiming();
+        std::sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_ReferenceSort100k)->Unit(benchmark::kMicrosecond);
+
+// The allocator: making and dropping 1,000 shared objects of 64 bytes.
+void BM_ReferenceSharedAlloc1000(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<std::array<char, 64>>> objects;
+    objects.reserve(1000);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            objects.push_back(std::make_shared<std::array<char, 64>>());
+        }
+        benchmark::DoNotOptimize(objects.data());
+        objects.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ReferenceSharedAlloc1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
