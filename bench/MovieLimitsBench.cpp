@@ -1,5 +1,5 @@
 // The worst cases that the movie format's limits allow: how long one call holds the loop and how much memory the
-// result takes, at the current limits and at the former ones. Each row has a memcpy of the same bytes beside it.
+// result takes, at the current limits and at the former ones.
 
 #include "platform/core/Log.hpp"
 #include "platform/graphics/BitmapData.hpp"
@@ -14,7 +14,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -149,21 +148,5 @@ void BM_DecodeImageAtSideLimit(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(side) * side * 4 / (1 << 20);
 }
 BENCHMARK(BM_DecodeImageAtSideLimit)->Arg(2048)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The reference: copying the bytes of 1000 frames of 400 × 400 pixels.
-void BM_MemcpyOfTheFrameBytes(benchmark::State& state)
-{
-    const std::size_t bytes = std::size_t(400) * 400 * 4;
-    std::vector<std::uint8_t> from(bytes, 1);
-    std::vector<std::uint8_t> to(bytes);
-    for (auto _ : state) {
-        for (int frame = 0; frame < 1000; ++frame) {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK(BM_MemcpyOfTheFrameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

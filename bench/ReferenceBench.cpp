@@ -1,5 +1,5 @@
-// Reference workloads that every other benchmark's figure is compared to in the same run, so that a figure can be
-// checked on another machine: a ratio to these moves far less between machines than a time does.
+// Reference workloads, linked into every benchmark program so that each figure can be compared with them in the
+// same run: a ratio to these moves far less between machines, and between runs on a busy one, than a time does.
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +27,11 @@ void BM_ReferenceMemcpy8MiB(benchmark::State& state)
 }
 BENCHMARK(BM_ReferenceMemcpy8MiB)->Unit(benchmark::kMicrosecond);
 
-// Branches and compares: sorting 100,000 integers of a fixed seed.
-void BM_ReferenceSort100k(benchmark::State& state)
+// Branches and compares: sorting 10,000 integers of a fixed seed.
+void BM_ReferenceSort10k(benchmark::State& state)
 {
     std::mt19937 random(42);
-    std::vector<int> values(100000);
+    std::vector<int> values(10000);
     for (int& value : values) {
         value = static_cast<int>(random());
     }
@@ -45,7 +45,7 @@ void BM_ReferenceSort100k(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK(BM_ReferenceSort100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSort10k)->Unit(benchmark::kMicrosecond);
 
 // The allocator: making and dropping 1,000 shared objects of 64 bytes.
 void BM_ReferenceSharedAlloc1000(benchmark::State& state)
