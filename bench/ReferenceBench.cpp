@@ -4,10 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -46,21 +44,5 @@ void BM_ReferenceSort10k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_ReferenceSort10k)->Unit(benchmark::kMicrosecond);
-
-// The allocator: making and dropping 1,000 shared objects of 64 bytes.
-void BM_ReferenceSharedAlloc1000(benchmark::State& state)
-{
-    std::vector<std::shared_ptr<std::array<char, 64>>> objects;
-    objects.reserve(1000);
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            objects.push_back(std::make_shared<std::array<char, 64>>());
-        }
-        benchmark::DoNotOptimize(objects.data());
-        objects.clear();
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK(BM_ReferenceSharedAlloc1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
