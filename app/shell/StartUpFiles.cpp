@@ -101,7 +101,7 @@ void StartUpFiles::checkGroupFiles(const std::filesystem::path& dataFolder, cons
     };
     for (const auto& asset : catalogue.getAssetDescs(groups)) {
         need(asset->file(), asset->export_);
-        need(asset->templateFile(), asset->exportTemplate);
+        need(asset->templateFile() ? asset->templateFile() : asset->file(), asset->exportTemplate);
     }
     for (const auto& [path, exports] : exportsByFile) {
         const std::string bytes = read(path);

@@ -178,12 +178,13 @@ bool XmlReader::numbers(pugi::xml_node node, const char* name, std::vector<doubl
     std::string word;
     while (in >> word) {
         double v = 0;
-        if (readNumber(word, v) == NumberRead::OutOfRange) {
+        const NumberRead read = readNumber(word, v);
+        if (read == NumberRead::OutOfRange) {
             problem(node, outOfRange("number") + " in " + name + "=\"" + attr.value() + "\"");
             out.clear();
             return false;
         }
-        if (!parseNumber(word, v) || out.size() >= count) {
+        if (read != NumberRead::Ok || out.size() >= count) {
             out.clear();
             break;
         }
