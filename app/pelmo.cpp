@@ -1,4 +1,5 @@
 #include "app/Main.hpp"
+#include "app/shell/StartUpFiles.hpp"
 #include "framework/loading/RundelLoaderMgr.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/RealClock.hpp"
@@ -14,14 +15,11 @@
 #include "platform/sound/Mixer.hpp"
 #include "platform/store/LocalStore.hpp"
 
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,23 +28,12 @@ namespace {
 // The design area the app lays itself out on; the headless script's "design" points are in it.
 constexpr pf::PixelSize DesignSize{960, 640};
 
-// The start-up files must be there and be XML: without them the app cannot build its texts and its catalogue.
-void checkDataFile(const std::filesystem::path& path)
-{
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-    if (!parsed || !doc.document_element()) {
-        throw std::runtime_error("unreadable data file " + path.string() + ": " + parsed.description());
-    }
-}
-
 // Makes the app's entry object and puts it on the stage, before the loop starts. The app's files are read from
 // the data folder; the HTTP client is made here, before the app's managers ask for it.
 std::shared_ptr<Main> startApp(pf::Runtime& runtime, const pf::Settings& settings, pf::FrontEnd&)
 {
     const std::string language = runtime.service<pf::DeviceServices>(runtime).languageCode();
-    checkDataFile(settings.dataFolder / Main::assetsFile.name);
-    checkDataFile(settings.dataFolder / Main::localFile(language).name);
+    StartUpFiles::check(settings.dataFolder, Main::localFile(language), Main::assetsFile);
     RundelLoaderMgr::getInstance().setDataFolder(settings.dataFolder);
     runtime.service<pf::HttpClient>(runtime);
     auto app = std::make_shared<Main>(runtime, Main::Options{.collector = settings.collector, .site = settings.site});

@@ -41,7 +41,7 @@
 
 namespace {
 
-const std::filesystem::path Data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+const std::filesystem::path Data = PELMO_DATA;
 
 constexpr int StageWidth = 960;
 constexpr int StageHeight = 640;
@@ -53,9 +53,13 @@ constexpr int WarmUpFrames = 60;
 constexpr int LogicFrames = 240;
 constexpr int RenderFrames = 90;
 
+// A missing data file stops the run: games without their art would give figures of nothing.
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("games_bench: cannot read " + path.string());
+    }
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -101,6 +101,26 @@ std::optional<Size> headerSize(ImageType type, std::span<const std::uint8_t> b)
     return std::nullopt;
 }
 
+// Whether every chunk of a PNG lies within the bytes, up to its end chunk. The PNG reader under the decoder can
+// loop without end on a chunk whose length runs past the data, so such files are refused before it sees them.
+bool pngChunksFit(std::span<const std::uint8_t> b)
+{
+    constexpr std::uint32_t MaxChunkLength = 0x7FFFFFFF;
+    std::size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const std::uint32_t length = bigEndian(b, at, 4);
+        if (length > MaxChunkLength || length > b.size() - at - 12) {
+            return false;
+        }
+        if (std::equal(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                       "IEND")) {
+            return true;
+        }
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool withinLimits(Size size, const ImageLimits& limits)
 {
     const auto side = static_cast<std::uint32_t>(std::max(limits.maxSide, 0));
@@ -146,6 +166,9 @@ Result<BitmapDataPtr> decodeImage(std::span<const std::uint8_t> bytes, std::stri
     if (!withinLimits(*size, limits)) {
         return failure(source, "size " + std::to_string(size->width) + "x" + std::to_string(size->height) +
                                    " outside the limits");
+    }
+    if (*type == ImageType::Png && !pngChunksFit(bytes)) {
+        return failure(source, "truncated PNG: a chunk runs past the end of the data");
     }
     static constexpr const char* TypeNames[] = {"PNG", "JPG", "GIF"};
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -176,7 +176,9 @@ void Loader::readLocal(std::shared_ptr<Loader> self, std::uint64_t generation, c
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (!in || in.bad() || std::filesystem::is_directory(path, ec)) {
-        const std::string reason = "cannot read " + self->m_address;
+        const std::string reason = std::filesystem::is_directory(path, ec)
+                                       ? self->m_address + " is a folder where a file should be"
+                                       : "cannot read " + self->m_address;
         fail(std::move(self), generation, reason);
         return;
     }

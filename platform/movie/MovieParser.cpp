@@ -140,7 +140,8 @@ private:
         int frame = 0;
         if (detail::XmlReader::parseInt(text, frame)) {
             if (frame < 1 || frame > m_limits.maxFrames) {
-                m_in.problem(node, std::string("frame ") + std::string(text) + " out of range");
+                m_in.problem(node, std::string("frame ") + std::string(text) + " out of range (from 1 to " +
+                                       std::to_string(m_limits.maxFrames) + ")");
                 return 0;
             }
             return frame;
@@ -532,7 +533,8 @@ private:
         }
         symbol.frameCount = declared > 0 ? declared : std::min(last, m_limits.maxFrames);
         if (declared < 0 || declared > m_limits.maxFrames) {
-            m_in.problem(node, "frames=\"" + std::to_string(declared) + "\" out of range");
+            m_in.problem(node, "frames=\"" + std::to_string(declared) + "\" out of range (from 1 to " +
+                                   std::to_string(m_limits.maxFrames) + ")");
             return std::nullopt;
         }
         if (symbol.kind == SymbolData::Kind::Sprite) {

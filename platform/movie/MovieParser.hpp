@@ -14,16 +14,19 @@ namespace pf {
 // a missing reference) is skipped and listed in MovieData::problems, and the rest loads.
 class MovieParser {
 public:
+    // Sized for a phone: at these limits a load or a first frame holds the loop well under a second, and what
+    // it keeps to about a hundred MB (bench/MovieLimitsBench.cpp measures them).
     struct Limits {
-        std::size_t maxBytes = 64u << 20;
+        std::size_t maxBytes = 16u << 20;
         std::size_t maxSymbols = 100000;
-        int maxFrames = 16000;
+        // A clip's frames may all become bitmaps: 300 frames of a 400 × 400 pixel sprite keep 183 MB.
+        int maxFrames = 300;
         // Placement states baked over all tracks and frames of the file.
-        std::size_t maxStates = 4000000;
+        std::size_t maxStates = 500000;
         // Path commands over all shapes of the file.
         std::size_t maxPathCommands = 2000000;
         // Objects that building one frame of one instance makes, nested instances included.
-        std::size_t maxObjects = 200000;
+        std::size_t maxObjects = 5000;
     };
 
     static Result<std::shared_ptr<const MovieData>> parse(std::string_view xml, std::string_view fileName);

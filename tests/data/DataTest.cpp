@@ -13,6 +13,7 @@
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/movie/MovieParser.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/sound/Mp3Decoder.hpp"
 #include "tests/data/DataArt.hpp"
@@ -342,6 +343,26 @@ TEST_F(DataCatalogue, EveryMovieParsesWithoutProblems)
         if (file.filename().string().starts_with("tuto")) {
             ASSERT_TRUE(root) << file;
             EXPECT_GE(framesOf(root), 60) << file << ": a tutorial loops over a few seconds";
+        }
+    }
+}
+
+// The shipped art leaves room under the movie limits: every file reads within half of each one.
+TEST_F(DataCatalogue, EveryMovieStaysWithinHalfTheLimits)
+{
+    const pf::MovieParser::Limits full;
+    pf::MovieParser::Limits half;
+    half.maxBytes = full.maxBytes / 2;
+    half.maxSymbols = full.maxSymbols / 2;
+    half.maxFrames = full.maxFrames / 2;
+    half.maxStates = full.maxStates / 2;
+    half.maxPathCommands = full.maxPathCommands / 2;
+    half.maxObjects = full.maxObjects / 2;
+    for (const auto& file : movieFiles()) {
+        const auto parsed = pf::MovieParser::parse(readFile(file), file.string(), half);
+        ASSERT_TRUE(parsed) << parsed.error();
+        for (const std::string& problem : (*parsed)->problems) {
+            ADD_FAILURE() << problem;
         }
     }
 }

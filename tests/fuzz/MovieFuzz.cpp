@@ -1,6 +1,10 @@
-// Feeds arbitrary bytes to the movie reader, then builds what it accepted and walks its frames.
+// Feeds arbitrary bytes to the movie reader, then builds what it accepted, walks its frames and draws one frame of
+// each built object into a small surface.
 
 #include "platform/core/Log.hpp"
+#include "platform/display/Matrix.hpp"
+#include "platform/display/RenderQuality.hpp"
+#include "platform/graphics/BitmapData.hpp"
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
@@ -9,6 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace {
+
+// Low quality keeps blur passes to one, so that a file of many filters still draws in a few milliseconds.
+void drawOneFrame(const pf::DisplayObject& object, pf::BitmapData& target)
+{
+    target.draw(object, pf::Matrix{0.25, 0, 0, 0.25, 16, 16}, nullptr, pf::RenderQuality::Low);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!movie) {
         return 0;
     }
+    pf::BitmapData target(32, 32);
     const auto& symbols = (*movie)->data().symbols;
     for (std::size_t i = 0; i < std::min<std::size_t>(symbols.size(), 16); ++i) {
         auto object = space->create(symbols[i].name);
@@ -29,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             clip->nextFrame();
             clip->newInstance();
         }
+        if (object) {
+            drawOneFrame(*object, target);
+        }
     }
-    (*movie)->rootContent();
+    if (const auto root = (*movie)->rootContent()) {
+        drawOneFrame(*root, target);
+    }
     return 0;
 }

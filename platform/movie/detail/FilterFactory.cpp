@@ -8,6 +8,7 @@
 #include "platform/graphics/GlowFilter.hpp"
 #include "platform/graphics/GradientBevelFilter.hpp"
 #include "platform/graphics/GradientGlowFilter.hpp"
+#include "platform/movie/detail/XmlReader.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -30,7 +31,7 @@ public:
     {
         if (const char* text = m_attribute(name)) {
             if (!parseNumber(text, out)) {
-                fail(name, text, "a number");
+                fail(name, text, "a number " + XmlReader::rangeText());
             }
         }
     }
@@ -94,7 +95,7 @@ public:
             while (in >> word) {
                 double v = 0;
                 if (!parseNumber(word, v)) {
-                    fail(name, text, "numbers separated by spaces");
+                    fail(name, text, "numbers separated by spaces, each " + XmlReader::rangeText());
                     return {};
                 }
                 out.push_back(v);
@@ -139,7 +140,7 @@ public:
     }
 
 private:
-    void fail(const char* name, const char* text, const char* want)
+    void fail(const char* name, const char* text, const std::string& want)
     {
         failText(std::string("bad ") + name + "=\"" + (text != nullptr ? text : "") + "\" (want " + want + ")");
     }
@@ -148,7 +149,8 @@ private:
     {
         double value = 0;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+        if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value) ||
+            !XmlReader::isInRange(value)) {
             return false;
         }
         out = value;

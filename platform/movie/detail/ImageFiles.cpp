@@ -5,13 +5,19 @@
 #include <filesystem>
 
 namespace pf::detail {
+namespace {
+
+// An image of a movie may be drawn on every frame of a clip turned into bitmaps: 2048 px a side, 16 MB decoded.
+const ImageLimits MovieImageLimits{.maxSide = 2048, .maxPixels = std::size_t(2048) * 2048};
+
+} // namespace
 
 MovieLibrary::Images loadImages(const MovieData& data, const std::string& folder, std::vector<std::string>& problems)
 {
     MovieLibrary::Images images;
     for (const std::string& source : data.images) {
         std::string path = (std::filesystem::path(folder) / source).string();
-        Result<BitmapDataPtr> decoded = decodeImageFile(path);
+        Result<BitmapDataPtr> decoded = decodeImageFile(path, MovieImageLimits);
         if (decoded) {
             images.emplace(source, *decoded);
         } else {

@@ -1,6 +1,7 @@
 #include "platform/movie/detail/PathData.hpp"
 
 #include "platform/display/Graphics.hpp"
+#include "platform/movie/detail/XmlReader.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -75,6 +76,10 @@ private:
         auto [ptr, ec] = std::from_chars(begin, end, out);
         if (ec != std::errc() || !std::isfinite(out)) {
             fail("bad number in path data");
+            return false;
+        }
+        if (!XmlReader::isInRange(out)) {
+            fail(XmlReader::outOfRange("number") + " in path data");
             return false;
         }
         m_pos = static_cast<std::size_t>(ptr - m_data.data());

@@ -49,14 +49,26 @@ bool XmlReader::number(pugi::xml_node node, const char* name, double& out)
     if (!attr) {
         return true;
     }
-    if (!parseNumber(attr.value(), out)) {
-        problem(node, std::string("bad number in ") + name + "=\"" + attr.value() + "\"");
+    const NumberRead read = readNumber(attr.value(), out);
+    if (read != NumberRead::Ok) {
+        const std::string what = read == NumberRead::OutOfRange ? outOfRange("number") : "bad number";
+        problem(node, what + " in " + name + "=\"" + attr.value() + "\"");
         return false;
     }
     return true;
 }
 
-bool XmlReader::parseNumber(std::string_view text, double& out)
+std::string XmlReader::rangeText()
+{
+    return "within ±" + std::to_string(static_cast<long>(MaxMagnitude));
+}
+
+std::string XmlReader::outOfRange(std::string_view what)
+{
+    return std::string(what) + " out of range (want a value " + rangeText() + ")";
+}
+
+XmlReader::NumberRead XmlReader::readNumber(std::string_view text, double& out)
 {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
@@ -70,10 +82,18 @@ bool XmlReader::parseNumber(std::string_view text, double& out)
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
-        return false;
+        return NumberRead::Bad;
+    }
+    if (!isInRange(value)) {
+        return NumberRead::OutOfRange;
     }
     out = value;
-    return true;
+    return NumberRead::Ok;
+}
+
+bool XmlReader::parseNumber(std::string_view text, double& out)
+{
+    return readNumber(text, out) == NumberRead::Ok;
 }
 
 bool XmlReader::parseInt(std::string_view text, int& out)
@@ -158,7 +178,13 @@ bool XmlReader::numbers(pugi::xml_node node, const char* name, std::vector<doubl
     std::string word;
     while (in >> word) {
         double v = 0;
-        if (!parseNumber(word, v) || out.size() >= count) {
+        const NumberRead read = readNumber(word, v);
+        if (read == NumberRead::OutOfRange) {
+            problem(node, outOfRange("number") + " in " + name + "=\"" + attr.value() + "\"");
+            out.clear();
+            return false;
+        }
+        if (read != NumberRead::Ok || out.size() >= count) {
             out.clear();
             break;
         }

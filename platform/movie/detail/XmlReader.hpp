@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,12 +30,23 @@ public:
     // Exactly `count` space-separated numbers.
     bool numbers(pugi::xml_node node, const char* name, std::vector<double>& out, std::size_t count);
 
-    // Finite numbers only; surrounding spaces allowed.
+    // The largest magnitude of any number in a movie. The renderer draws coordinates in cairo's 24.8 fixed point
+    // (about ±8.4 million device pixels); this leaves room for the stage and bitmap scales on top.
+    static constexpr double MaxMagnitude = 1'000'000;
+    static bool isInRange(double value) { return std::abs(value) <= MaxMagnitude; }
+    // "within ±1000000"; "<what> out of range (want a value within ±1000000)".
+    static std::string rangeText();
+    static std::string outOfRange(std::string_view what);
+
+    // Finite numbers within ±MaxMagnitude only; surrounding spaces allowed.
     static bool parseNumber(std::string_view text, double& out);
     static bool parseInt(std::string_view text, int& out);
     static bool parseColor(std::string_view text, std::uint32_t& out);
 
 private:
+    enum class NumberRead { Ok, Bad, OutOfRange };
+    static NumberRead readNumber(std::string_view text, double& out);
+
     std::string m_fileName;
     std::vector<std::string>& m_problems;
     std::vector<std::size_t> m_lineStarts;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace pf {
@@ -91,6 +93,12 @@ TEST(ImageDecoder, DecodesFromAFile)
     EXPECT_FALSE(decodeImageFile("/nonexistent/pelmo.png").ok());
 }
 
+std::vector<std::uint8_t> readFixture(const std::string& name)
+{
+    std::ifstream in(std::string(PELMO_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(ImageDecoder, BadInputIsAnErrorNamingTheSource)
 {
     const auto png = tinyPng();
@@ -110,6 +118,8 @@ TEST(ImageDecoder, BadInputIsAnErrorNamingTheSource)
         {"too many bytes", png, {.maxBytes = 10}},
         {"too wide", png, {.maxSide = 2}},
         {"too many pixels", png, {.maxPixels = 5}},
+        // Its data chunk claims more bytes than the file holds; the PNG reader below would never return.
+        {"chunk past the end", readFixture("graphics/chunk-past-end.png"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,7 +110,7 @@ TEST(Loader, BadAddressesFailOnALaterTurn)
     };
     const Case cases[] = {
         {"texts/missing.txt", false, "cannot read texts/missing.txt"},
-        {"texts", false, "cannot read texts"},
+        {"texts", false, "texts is a folder where a file should be"},
         {"../loading/texts/hello.txt", false, "path leaving the data folder refused"},
         {"texts/../../loading/assets.xml", false, "path leaving the data folder refused"},
         {"/etc/passwd", false, "absolute path refused"},

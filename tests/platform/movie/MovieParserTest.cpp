@@ -51,6 +51,16 @@ TEST(MovieParser, BadElementsAreSkippedAndListedWithTheirPlace)
     const Case cases[] = {
         {"bad number", R"(<place id="a" x="1e" symbol="S"/>)", "bad number in x=\"1e\""},
         {"nan", R"(<place id="a" y="nan" symbol="S"/>)", "bad number in y=\"nan\""},
+        {"coordinate beyond the renderer", R"(<place id="a" x="-1000001" symbol="S"/>)",
+         "number out of range (want a value within ±1000000) in x=\"-1000001\""},
+        {"matrix beyond the renderer", R"(<place id="a" matrix="1 0 0 1 2e9 0" symbol="S"/>)",
+         "number out of range (want a value within ±1000000) in matrix="},
+        {"path beyond the renderer", R"(<place id="a"><shape><path d="M 0 0 L 1e7 4"/></shape></place>)",
+         "bad path data: number out of range (want a value within ±1000000) in path data"},
+        {"size beyond the renderer", R"(<place id="a"><shape><rect width="1e300" height="1"/></shape></place>)",
+         "number out of range (want a value within ±1000000) in width=\"1e300\""},
+        {"filter beyond the renderer", R"(<place id="a" symbol="S"><filter kind="blur" blurX="5e6"/></place>)",
+         "bad blurX=\"5e6\" (want a number within ±1000000)"},
         {"bad colour", R"(<place id="a"><shape><rect width="1" height="1" fill="red"/></shape></place>)",
          "bad colour in fill=\"red\""},
         {"unknown command", R"(<script frame="1"><jump/></script>)", "unknown command <jump>"},
@@ -123,11 +133,21 @@ TEST(MovieParser, LimitsStopOversizedFiles)
     }
     parsed = MovieParser::parse(bomb + "</movie>", "bomb.movie");
     ASSERT_FALSE(parsed.ok());
-    EXPECT_NE(parsed.error().find("would build more than 200000 objects"), std::string::npos) << parsed.error();
+    EXPECT_NE(parsed.error().find("would build more than 5000 objects"), std::string::npos) << parsed.error();
 
     limits = {};
     limits.maxBytes = 10;
     EXPECT_FALSE(MovieParser::parse("<movie></movie>", "big.movie", limits).ok());
+
+    // A clip longer than the frame limit is refused; the rest of the file loads.
+    parsed = MovieParser::parse(R"(<movie><symbol name="Long" frames="301"/><symbol name="S" frames="300"/></movie>)",
+                                "long.movie");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ((*parsed)->findSymbol("Long"), nullptr);
+    EXPECT_NE((*parsed)->findSymbol("S"), nullptr);
+    EXPECT_NE(joined((*parsed)->problems).find("long.movie:1:8: frames=\"301\" out of range (from 1 to 300)"),
+              std::string::npos)
+        << joined((*parsed)->problems);
 }
 
 TEST(MovieParser, TweenedPlacementIsSampledAtEveryFrame)

@@ -6,6 +6,7 @@
 #include "platform/text/TextField.hpp"
 #include "tests/support/TestRuntime.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,15 +92,20 @@ TEST(Movie, MissingFilesAndImagesAreReported)
     auto dir = std::filesystem::temp_directory_path() / "pelmo-movie-test";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "broken.png") << "not a png";
+    cairo_surface_t* wide = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2049, 1);
+    ASSERT_EQ(cairo_surface_write_to_png(wide, (dir / "wide.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(wide);
     std::ofstream(dir / "images.movie") << R"(<movie><symbol name="TIMELINE">
 <place id="a" name="a"><bitmap src="absent.png"/></place>
 <place id="b" name="b"><bitmap src="broken.png"/></place>
+<place id="c" name="c"><bitmap src="wide.png"/></place>
 </symbol></movie>)";
     auto movie = Movie::loadFile((dir / "images.movie").string(), space);
     ASSERT_TRUE(movie.ok()) << movie.error();
-    ASSERT_EQ((*movie)->problems().size(), 2u);
+    ASSERT_EQ((*movie)->problems().size(), 3u);
     EXPECT_NE((*movie)->problems()[0].find("image 'absent.png' not loaded"), std::string::npos);
     EXPECT_NE((*movie)->problems()[1].find("image 'broken.png' not loaded"), std::string::npos);
+    EXPECT_NE((*movie)->problems()[2].find("image 'wide.png' not loaded"), std::string::npos);
     auto root = std::dynamic_pointer_cast<MovieClip>((*movie)->rootContent());
     ASSERT_NE(root, nullptr);
     auto a = root->findChild<Bitmap>("a");

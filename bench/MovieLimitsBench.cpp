@@ -1,0 +1,152 @@
+// The worst cases that the movie format's limits allow: how long one call holds the loop and how much memory the
+// result takes, at the current limits and at the former ones.
+
+#include "platform/core/Log.hpp"
+#include "platform/graphics/BitmapData.hpp"
+#include "platform/graphics/ImageDecoder.hpp"
+#include "platform/movie/ClassSpace.hpp"
+#include "platform/movie/Movie.hpp"
+#include "platform/movie/MovieClip.hpp"
+#include "platform/movie/MovieLibrary.hpp"
+#include "platform/movie/MovieParser.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int FormerFrames = 16000;
+constexpr std::size_t FormerStates = 4000000;
+constexpr std::size_t FormerObjects = 200000;
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Limits wide enough for the former worst cases, so that both sizes can be measured.
+pf::MovieParser::Limits formerLimits()
+{
+    pf::MovieParser::Limits limits;
+    limits.maxFrames = FormerFrames;
+    limits.maxStates = FormerStates;
+    limits.maxObjects = FormerObjects;
+    return limits;
+}
+
+// One symbol of `frames` frames whose `tracks` placements each tween across every frame: frames × tracks states.
+std::string tweenedMovie(int frames, int tracks)
+{
+    std::string xml = "<movie><symbol name=\"S\" frames=\"" + std::to_string(frames) + "\">";
+    for (int i = 0; i < tracks; ++i) {
+        xml += "<place id=\"p" + std::to_string(i) +
+               "\"><shape><rect width=\"200\" height=\"200\" fill=\"#336699\"/></shape><key frame=\"" +
+               std::to_string(frames) + "\" x=\"700\" rotation=\"180\" tween=\"true\"/></place>";
+    }
+    return xml + "</symbol></movie>";
+}
+
+// Parsing a file at the placement-frame limit: the states are baked at load time.
+void BM_ParsePlacementFramesAtLimit(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    const int tracks = static_cast<int>(state.range(1) / frames);
+    const std::string xml = tweenedMovie(frames, tracks);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto parsed = pf::MovieParser::parse(xml, "limits.movie", formerLimits());
+        bytes = heapInUse() - before;
+        benchmark::DoNotOptimize(parsed.ok());
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+    state.SetItemsProcessed(state.iterations() * frames * tracks);
+}
+BENCHMARK(BM_ParsePlacementFramesAtLimit)
+    ->Args({300, 500000})
+    ->Args({16000, 4000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Building one frame of an instance at the object limit.
+void BM_BuildFrameAtObjectLimit(benchmark::State& state)
+{
+    const int objects = static_cast<int>(state.range(0));
+    std::string xml = "<movie><symbol name=\"S\">";
+    for (int i = 0; i < objects; ++i) {
+        xml += "<place id=\"p" + std::to_string(i) + "\"><shape><rect width=\"4\" height=\"4\" fill=\"#000000\"/>" +
+               "</shape></place>";
+    }
+    xml += "</symbol></movie>";
+    auto space = pf::ClassSpace::createApplication();
+    auto parsed = pf::MovieParser::parse(xml, "limits.movie", formerLimits());
+    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, pf::MovieLibrary::Images{}), space, {});
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto clip = space->create("S");
+        bytes = heapInUse() - before;
+        benchmark::DoNotOptimize(clip.get());
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+    state.SetItemsProcessed(state.iterations() * objects);
+}
+BENCHMARK(BM_BuildFrameAtObjectLimit)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Converting every frame of a clip at the frame limit into bitmaps of 400 × 400 pixels (a 200-unit sprite at a
+// tablet's scale), as the bitmap cache does; MB is what the frames keep.
+void BM_ConvertClipAtFrameLimit(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    auto space = pf::ClassSpace::createApplication();
+    auto parsed = pf::MovieParser::parse(tweenedMovie(frames, 1), "limits.movie", formerLimits());
+    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, pf::MovieLibrary::Images{}), space, {});
+    auto clip = std::dynamic_pointer_cast<pf::MovieClip>(space->create("S"));
+    std::vector<std::shared_ptr<pf::BitmapData>> kept;
+    for (auto _ : state) {
+        kept.clear();
+        for (int frame = 1; frame <= frames; ++frame) {
+            clip->gotoAndStop(frame);
+            auto bitmap = std::make_shared<pf::BitmapData>(400, 400);
+            bitmap->draw(*clip, pf::Matrix{2, 0, 0, 2, 0, 0});
+            kept.push_back(std::move(bitmap));
+        }
+    }
+    state.counters["MB"] = static_cast<double>(frames) * 400 * 400 * 4 / (1 << 20);
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(BM_ConvertClipAtFrameLimit)->Arg(300)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Decoding an image of a movie at the side limit.
+void BM_DecodeImageAtSideLimit(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    std::vector<std::uint8_t> png;
+    cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+    cairo_surface_destroy(surface);
+    const pf::ImageLimits limits{.maxSide = pf::BitmapData::MaxSide, .maxPixels = std::size_t(8192) * 8192};
+    for (auto _ : state) {
+        auto image = pf::decodeImage(png, "limits.png", limits);
+        benchmark::DoNotOptimize(image.ok());
+    }
+    state.counters["MB"] = static_cast<double>(side) * side * 4 / (1 << 20);
+}
+BENCHMARK(BM_DecodeImageAtSideLimit)->Arg(2048)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "app/shell/StartUpFiles.hpp"
+
+#include "framework/loading/file/MyFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped files that start-up reads, copied into a folder of their own so that a case can damage one.
+class StartUpFilesTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pelmo-startup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        for (const char* name : {"assets.xml", "local_en.xml", "main.movie", "gamemenu.movie", "EcranKiwop.jpg"}) {
+            fs::copy_file(fs::path(PELMO_DATA) / name, m_folder / name);
+        }
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string checkError() const
+    {
+        try {
+            StartUpFiles::check(m_folder, MyFile("local_en.xml"), MyFile("assets.xml"));
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    void truncate(const char* name, std::uintmax_t size) const { fs::resize_file(m_folder / name, size); }
+    void makeFolder(const char* name) const
+    {
+        fs::remove(m_folder / name);
+        fs::create_directory(m_folder / name);
+    }
+    void replaceText(const char* name, const std::string& from, const std::string& to) const
+    {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), to);
+        std::ofstream(m_folder / name, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(StartUpFilesTest, TheShippedFilesPass)
+{
+    EXPECT_EQ(checkError(), "");
+}
+
+TEST_F(StartUpFilesTest, EachBadFileIsNamedWithWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const StartUpFilesTest&)> damage;
+        std::string file;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"texts missing", [](const auto& t) { fs::remove(t.m_folder / "local_en.xml"); }, "local_en.xml", "missing"},
+        {"texts truncated", [](const auto& t) { t.truncate("local_en.xml", 200); }, "local_en.xml", "at byte"},
+        {"catalogue a folder", [](const auto& t) { t.makeFolder("assets.xml"); }, "assets.xml",
+         "a folder where a file should be"},
+        {"main movie truncated", [](const auto& t) { t.truncate("main.movie", 20000); }, "main.movie:", "not a movie"},
+        {"main movie a folder", [](const auto& t) { t.makeFolder("main.movie"); }, "main.movie",
+         "a folder where a file should be"},
+        {"game menu movie missing", [](const auto& t) { fs::remove(t.m_folder / "gamemenu.movie"); }, "gamemenu.movie",
+         "missing"},
+        {"game menu movie without its screen",
+         [](const auto& t) {
+             t.replaceText("gamemenu.movie", "name=\"main_screen_GameMenu\"", "name=\"main_screen_Other\"");
+         },
+         "gamemenu.movie", "no symbol 'main_screen_GameMenu'"},
+        {"splash not an image", [](const auto& t) { t.truncate("EcranKiwop.jpg", 10); }, "EcranKiwop.jpg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.damage(*this);
+        const std::string error = checkError();
+        EXPECT_NE(error.find("bad data file " + (m_folder / c.file).string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    }
+}
+
+} // namespace
