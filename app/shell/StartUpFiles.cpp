@@ -86,6 +86,9 @@ void StartUpFiles::checkGroupFiles(const std::filesystem::path& dataFolder, cons
     pugi::xml_document doc;
     doc.load_buffer(catalogueText.data(), catalogueText.size());
     const AssetsMgr catalogue(doc);
+    if (catalogue.rejection()) {
+        throw std::logic_error(*catalogue.rejection());
+    }
     const AssetSelectors groups{
         PatternAsset(std::string(MyShell::ASSET_GROUP_MIN), PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL),
         PatternAsset(std::string(MyShell::ASSET_GROUP_MAIN), PatternAsset::FIND_ON_GROUP, PatternAsset::MATCH_ALL)};

@@ -122,9 +122,8 @@ bool AssetsMgr::readVars(const pugi::xml_node& root)
             return;
         }
         if (std::optional<std::string> reversed = (*parsed)->reversedRange()) {
-            pf::log(pf::Level::Error, "assets",
-                    "catalogue rejected: variable " + *id + " has the range '" + *reversed +
-                        "' whose end lies below its start; no asset is loaded");
+            m_rejection = "variable " + *id + " has the range '" + *reversed + "' whose end lies below its start";
+            pf::log(pf::Level::Error, "assets", "catalogue rejected: " + *m_rejection + "; no asset is loaded");
             accepted = false;
             return;
         }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -104,6 +105,9 @@ public:
         unloadAssets(filesToKeep, domainsToKeep, AssetSelectors{AssetSelector(selectors)...});
     }
 
+    // Why the catalogue was rejected whole when it was built; none when it was accepted.
+    const std::optional<std::string>& rejection() const { return m_rejection; }
+
 private:
     struct MallocRun {
         std::shared_ptr<INotifyMallocAssets> notify;
@@ -126,6 +130,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<AssetGroupDesc>> m_groups;
     std::vector<std::shared_ptr<AssetVarDesc>> m_varList;
     std::shared_ptr<AssetDesc> m_voidAsset;
+    std::optional<std::string> m_rejection;
 
     std::unique_ptr<MallocRun> m_running;
     std::deque<std::unique_ptr<MallocRun>> m_waiting;
