@@ -47,6 +47,10 @@ struct Settings {
     bool focusLossDeactivates = false;
     // "sdl" or "silent"; empty: sdl in a window, silent headless.
     std::string audio;
+    // Every frame draws the whole stage, not only what changed.
+    bool fullRedraw = false;
+    // Headless: each frame is drawn both ways; the first differing pixel stops the run.
+    bool checkRedraw = false;
     bool help = false;
 
     // Looks up an environment variable; none when unset.
