@@ -147,7 +147,7 @@ TEST(StageSurface, RedrawsOnlyTheChangedRowsAndMatchesAFullRedraw)
          }},
         {"move the mask", [](Scene& s, Stage&) { s.mask->setX(s.mask->x() + 20); }},
         {"attach a subtree changed off the stage",
-         [](Scene& s, Stage& stage) {
+         [](Scene&, Stage& stage) {
              auto holder = std::make_shared<Sprite>();
              auto inner = blob(0, 0, 30, 0x4444FF);
              holder->addChild(inner);
