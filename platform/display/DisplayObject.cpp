@@ -64,11 +64,6 @@ std::size_t DisplayObject::liveCount()
     return g_liveCount.load();
 }
 
-std::uint64_t DisplayObject::changeGeneration()
-{
-    return g_changeGeneration;
-}
-
 std::uint64_t DisplayObject::advanceChangeGeneration()
 {
     return g_changeGeneration++;

@@ -134,7 +134,6 @@ public:
     void setDrawnArea(const std::optional<Rectangle>& area) { m_drawnArea = area; }
     // The objects this one masks.
     const std::vector<DisplayObject*>& maskUsers() const { return m_maskUsers; }
-    static std::uint64_t changeGeneration();
     // Starts a new generation; returns the one that ends.
     static std::uint64_t advanceChangeGeneration();
 

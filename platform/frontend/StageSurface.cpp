@@ -36,11 +36,11 @@ std::vector<Rectangle> StageSurface::render(Stage& stage)
     if (m_alwaysFull) {
         m_tracker.invalidate();
     }
-    const std::vector<Rectangle> region = m_tracker.collect(stage);
-    if (!region.empty()) {
-        recover(stage, m_renderer.renderStageRegion(stage, m_surface, region));
+    const Damage damage = m_tracker.collect(stage);
+    if (!damage.bands.empty()) {
+        recover(stage, m_renderer.renderStageRegion(stage, m_surface, damage.bands));
     }
-    return region;
+    return damage.changed;
 }
 
 void StageSurface::renderFull(Stage& stage)

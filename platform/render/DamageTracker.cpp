@@ -90,16 +90,16 @@ std::optional<Rectangle> toPixels(const Rectangle& r, const Rectangle& stage)
     return Rectangle{x0, y0, x1 - x0, y1 - y0};
 }
 
-// Sorted bands, those that overlap or lie close joined.
-std::vector<Rectangle> joinedBands(std::vector<Rectangle> bands)
+// Sorted by rows, those whose rows overlap or lie close joined into the rectangle holding both.
+std::vector<Rectangle> joinedByRows(std::vector<Rectangle> rects)
 {
-    std::ranges::sort(bands, [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
+    std::ranges::sort(rects, [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
     std::vector<Rectangle> joined;
-    for (const Rectangle& band : bands) {
-        if (!joined.empty() && band.top() <= joined.back().bottom() + BandGap) {
-            joined.back() = joined.back().united(band);
+    for (const Rectangle& r : rects) {
+        if (!joined.empty() && r.top() <= joined.back().bottom() + BandGap) {
+            joined.back() = joined.back().united(r);
         } else {
-            joined.push_back(band);
+            joined.push_back(r);
         }
     }
     return joined;
@@ -107,7 +107,7 @@ std::vector<Rectangle> joinedBands(std::vector<Rectangle> bands)
 
 } // namespace
 
-std::vector<Rectangle> DamageTracker::collect(Stage& stage)
+Damage DamageTracker::collect(Stage& stage)
 {
     m_quality = stage.quality();
     m_damage.clear();
@@ -123,7 +123,10 @@ std::vector<Rectangle> DamageTracker::collect(Stage& stage)
     m_seen = DisplayObject::advanceChangeGeneration();
     const bool full = m_full || m_overflow;
     m_full = false;
-    return full ? std::vector<Rectangle>{stageRect(stage)} : pixelBands(stage);
+    if (full) {
+        return {{stageRect(stage)}, {stageRect(stage)}};
+    }
+    return pixelDamage(stage);
 }
 
 void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
@@ -226,24 +229,26 @@ void DamageTracker::damage(const std::optional<Rectangle>& area)
     m_damage.push_back(*area);
 }
 
-std::vector<Rectangle> DamageTracker::pixelBands(const Stage& stage) const
+Damage DamageTracker::pixelDamage(const Stage& stage) const
 {
     const Rectangle bounds = stageRect(stage);
-    std::vector<Rectangle> bands;
+    std::vector<Rectangle> rects;
     for (const Rectangle& area : m_damage) {
         if (const auto pixels = toPixels(area, bounds)) {
-            bands.push_back({bounds.x, pixels->y, bounds.width, pixels->height});
+            rects.push_back(*pixels);
         }
     }
-    bands = joinedBands(std::move(bands));
+    Damage damage;
+    damage.changed = joinedByRows(std::move(rects));
     double rows = 0.0;
-    for (const Rectangle& band : bands) {
-        rows += band.height;
+    for (const Rectangle& r : damage.changed) {
+        damage.bands.push_back({bounds.x, r.y, bounds.width, r.height});
+        rows += r.height;
     }
     if (rows > MostOfTheStage * bounds.height) {
-        return {bounds};
+        return {{bounds}, {bounds}};
     }
-    return bands;
+    return damage;
 }
 
 } // namespace pf

@@ -39,7 +39,7 @@ public:
 
     // Rows drawn above and below a redrawn band and then put back: near a clip edge cairo's stroker cuts geometry
     // otherwise than without a clip, which changes a few pixels by a step or two.
-    static constexpr int BandMargin = 64;
+    static constexpr int BandMargin = 32;
 
 private:
     // The rows of outer that inner does not hold, put back on destruction.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -56,6 +57,26 @@ std::string openGlRendererOf(SDL_Renderer* renderer)
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
     return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether the machine may have a graphics device. On Linux one shows as a DRM render node or an NVIDIA device;
+// without one, OpenGL can only rasterise on the CPU, and is not even loaded.
+bool mayHaveGpu()
+{
+#ifdef __linux__
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidiactl", error)) {
+        return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 // Whether an OpenGL renderer string names a rasteriser that runs on the CPU.
@@ -110,10 +131,13 @@ SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
 void SdlFrontEnd::makeRenderer()
 {
     const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (driverChosen || mayHaveGpu()) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    } else {
+        log(Level::Info, "frontend", "no graphics device: SDL's software renderer");
+    }
     const std::string glRenderer = m_renderer && !driverChosen ? openGlRendererOf(m_renderer) : "";
-    const bool cpuOpenGl = isSoftwareRasteriser(glRenderer);
-    if (cpuOpenGl) {
+    if (isSoftwareRasteriser(glRenderer)) {
         log(Level::Info, "frontend", "OpenGL draws on the CPU (" + glRenderer + "): SDL's software renderer instead");
         SDL_DestroyRenderer(m_renderer);
         m_renderer = nullptr;
@@ -411,6 +435,7 @@ void SdlFrontEnd::present()
         return;
     }
     const bool changed = !region.empty() || m_textureStale;
+    const bool whole = m_textureStale || m_showAgain;
     if (changed) {
         upload(region);
     }
@@ -424,10 +449,41 @@ void SdlFrontEnd::present()
     const Rectangle rect = Letterbox(size.width, size.height, drawableWidth, drawableHeight).contentRect();
     const SDL_Rect target{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
                           static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+    const bool unscaled = target.w == size.width && target.h == size.height;
+    if (!whole && unscaled && isSoftwareRenderer()) {
+        presentRegion(region, target);
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
+}
+
+bool SdlFrontEnd::isSoftwareRenderer() const
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SdlFrontEnd::presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target)
+{
+    // The software renderer draws into the window's framebuffer, which keeps what the last frames left there: the
+    // redrawn rectangles are copied there and only they are sent to the screen.
+    std::vector<SDL_Rect> shown;
+    shown.reserve(region.size());
+    for (const Rectangle& r : region) {
+        const SDL_Rect from{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                            static_cast<int>(r.height)};
+        const SDL_Rect to{target.x + from.x, target.y + from.y, from.w, from.h};
+        SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+        shown.push_back(to);
+    }
+    SDL_RenderFlush(m_renderer);
+    if (SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())) != 0) {
+        log(Level::Error, "frontend", std::string("cannot show the stage: ") + SDL_GetError());
+        m_showAgain = true;
+    }
 }
 
 } // namespace pf

@@ -65,6 +65,9 @@ private:
     // Makes the stage texture when missing or of another size; false when it cannot.
     bool prepareTexture(PixelSize size);
     void upload(const std::vector<Rectangle>& region);
+    bool isSoftwareRenderer() const;
+    // Shows only the redrawn rectangles, unscaled at target's origin (software renderer only).
+    void presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
