@@ -216,17 +216,32 @@ void measure(benchmark::State& state, std::size_t screen)
     double fullSeconds = 0;
     double rows = 0;
     double pixels = 0;
+    bool partialFirst = true;
     for (auto _ : state) {
         session.tick();
-        auto start = std::chrono::steady_clock::now();
-        for (const pf::Rectangle& band : session.partial().render(session.stage())) {
-            rows += band.height;
-            pixels += band.width * band.height;
+        double partial = 0;
+        const auto drawPartial = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            for (const pf::Rectangle& changed : session.partial().render(session.stage())) {
+                rows += changed.height;
+                pixels += changed.width * changed.height;
+            }
+            partial = secondsSince(start);
+        };
+        const auto drawFull = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            session.full().renderFull(session.stage());
+            fullSeconds += secondsSince(start);
+        };
+        // In turns, so that neither way draws with the caches the other has warmed.
+        if (partialFirst) {
+            drawPartial();
+            drawFull();
+        } else {
+            drawFull();
+            drawPartial();
         }
-        const double partial = secondsSince(start);
-        start = std::chrono::steady_clock::now();
-        session.full().renderFull(session.stage());
-        fullSeconds += secondsSince(start);
+        partialFirst = !partialFirst;
         partialSeconds += partial;
         state.SetIterationTime(partial);
     }
