@@ -34,13 +34,6 @@ constexpr int MeasuredFrames = 90;
 constexpr double Rows[] = {90, 290, 490};
 constexpr double Columns[] = {215, 500, 785};
 
-std::unique_ptr<pf::VirtualClock> makeClock(pf::VirtualClock*& out)
-{
-    auto clock = std::make_unique<pf::VirtualClock>();
-    out = clock.get();
-    return clock;
-}
-
 // The whole app on a virtual clock at 960 x 640, driven the way the headless road sessions drive it, from the
 // splash screen through the menus and every mission. Benchmarks take it forward to their screen, in order. Log
 // and traces are dropped; the store lives in a temporary folder.
@@ -71,7 +64,7 @@ public:
     {
         const std::uint64_t target = m_runtime.frameCount() + 1;
         while (m_runtime.frameCount() < target) {
-            m_clock->advanceTo(m_runtime.nextWake());
+            m_clock.advanceTo(m_runtime.nextWake());
             m_runtime.turn();
         }
     }
@@ -89,7 +82,9 @@ private:
     AppSession()
         : m_capture([](pf::Level, std::string_view, std::string_view) {}, [](std::string_view) {})
         , m_store(std::filesystem::temp_directory_path() / ("pelmo-redraw-bench-" + std::to_string(::getpid())))
-        , m_runtime(makeClock(m_clock), pf::Runtime::Options{.stageWidth = StageWidth, .stageHeight = StageHeight})
+        , m_runtime(std::make_unique<pf::VirtualClock>(),
+                    pf::Runtime::Options{.stageWidth = StageWidth, .stageHeight = StageHeight})
+        , m_clock(static_cast<pf::VirtualClock&>(m_runtime.clock()))
         , m_scope(m_runtime)
     {
         MySystem::setTraceSink([](std::string_view) {});
@@ -187,8 +182,8 @@ private:
 
     pf::LogCapture m_capture;
     std::filesystem::path m_store;
-    pf::VirtualClock* m_clock = nullptr;
     pf::Runtime m_runtime;
+    pf::VirtualClock& m_clock;
     pf::Runtime::Scope m_scope;
     std::shared_ptr<Main> m_app;
     std::vector<std::function<void()>> m_steps;

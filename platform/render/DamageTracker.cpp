@@ -5,6 +5,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/render/FilterRenderer.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -53,23 +54,6 @@ double strokeAllowance(const Graphics* graphics)
 bool isDrawn(const DisplayObject& object)
 {
     return object.visible() && !object.isMask() && object.alpha() > 0.0;
-}
-
-template <typename Visit>
-void forEachChild(DisplayObject& object, Visit visit)
-{
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
-    if (container == nullptr) {
-        return;
-    }
-    const auto& children = container->children();
-    const std::size_t count =
-        std::min(children.size(), static_cast<std::size_t>(std::max(container->numChildren(), 0)));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (children[i] != nullptr) {
-            visit(*children[i]);
-        }
-    }
 }
 
 Rectangle stageRect(const Stage& stage)
@@ -161,7 +145,7 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
         damage(left);
     }
     std::optional<Rectangle> area = contentArea(object, toDevice);
-    forEachChild(object, [&](DisplayObject& child) {
+    detail::forEachShownChild(object, [&](DisplayObject& child) {
         const Matrix childToDevice = child.matrix().concat(toDevice);
         visit(child, childToDevice);
         area = united(area, child.drawnArea());
@@ -183,8 +167,8 @@ std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Mat
         return std::nullopt;
     }
     std::optional<Rectangle> area = contentArea(object, toDevice);
-    forEachChild(object,
-                 [&](DisplayObject& child) { area = united(area, measure(child, child.matrix().concat(toDevice))); });
+    detail::forEachShownChild(
+        object, [&](DisplayObject& child) { area = united(area, measure(child, child.matrix().concat(toDevice))); });
     area = withFilters(object, area);
     object.setDrawnArea(area);
     return area;

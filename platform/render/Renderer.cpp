@@ -6,6 +6,7 @@
 #include "platform/graphics/detail/Pixels.hpp"
 #include "platform/render/FilterRenderer.hpp"
 #include "platform/render/RenderContext.hpp"
+#include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -207,28 +208,6 @@ cairo_line_join_t joinOf(JointStyle joints)
     return CAIRO_LINE_JOIN_ROUND;
 }
 
-const DisplayObjectContainer* asContainer(const DisplayObject& object)
-{
-    return dynamic_cast<const DisplayObjectContainer*>(&object);
-}
-
-template <typename Visit>
-void forEachChild(const DisplayObject& object, Visit visit)
-{
-    const DisplayObjectContainer* container = asContainer(object);
-    if (container == nullptr) {
-        return;
-    }
-    const auto& children = container->children();
-    const std::size_t count =
-        std::min(children.size(), static_cast<std::size_t>(std::max(container->numChildren(), 0)));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (children[i] != nullptr) {
-            visit(*children[i]);
-        }
-    }
-}
-
 } // namespace
 
 void Renderer::render(const DisplayObject& root, cairo_t* target, const Matrix& base, RenderQuality quality,
@@ -400,7 +379,7 @@ void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& 
         drawGraphics(*graphics, cr, toDevice, ct, false);
     }
     drawContent(object, cr, toDevice, ct);
-    forEachChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
+    detail::forEachShownChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
 }
 
 void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
@@ -501,8 +480,8 @@ void Renderer::drawMaskNode(const DisplayObject& object, cairo_t* cr, const Matr
         object.drawContent(context);
         cairo_restore(cr);
     }
-    forEachChild(object,
-                 [&](const DisplayObject& child) { drawMaskNode(child, cr, child.matrix().concat(toDevice), false); });
+    detail::forEachShownChild(
+        object, [&](const DisplayObject& child) { drawMaskNode(child, cr, child.matrix().concat(toDevice), false); });
 }
 
 cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice,
@@ -563,7 +542,7 @@ std::optional<Rectangle> Renderer::drawnExtent(const DisplayObject& object, cons
     if (const auto content = object.contentBounds()) {
         add(inflate(toDevice.transformRect(*content), 1, 1, 1, 1));
     }
-    forEachChild(object, [&](const DisplayObject& child) {
+    detail::forEachShownChild(object, [&](const DisplayObject& child) {
         if (!child.visible() || child.isMask()) {
             return;
         }
