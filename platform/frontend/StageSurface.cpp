@@ -37,8 +37,8 @@ std::vector<Rectangle> StageSurface::render(Stage& stage)
         m_tracker.invalidate();
     }
     const Damage damage = m_tracker.collect(stage);
-    if (!damage.bands.empty()) {
-        recover(stage, m_renderer.renderStageRegion(stage, m_surface, damage.bands));
+    if (!damage.bands.empty() && recover(stage, m_renderer.renderStageRegion(stage, m_surface, damage.bands))) {
+        return {{0, 0, static_cast<double>(m_width), static_cast<double>(m_height)}};
     }
     return damage.changed;
 }
@@ -49,11 +49,11 @@ void StageSurface::renderFull(Stage& stage)
     recover(stage, m_renderer.renderStage(stage, m_surface));
 }
 
-void StageSurface::recover(Stage& stage, cairo_status_t status)
+bool StageSurface::recover(Stage& stage, cairo_status_t status)
 {
     if (status == CAIRO_STATUS_SUCCESS) {
         m_failing = false;
-        return;
+        return false;
     }
     // A lasting fault is logged once, until a frame draws well again.
     log(m_failing ? Level::Debug : Level::Error, "frontend",
@@ -68,6 +68,7 @@ void StageSurface::recover(Stage& stage, cairo_status_t status)
         m_surface = nullptr;
         prepare(stage);
     }
+    return true;
 }
 
 const unsigned char* StageSurface::pixels() const

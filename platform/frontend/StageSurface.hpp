@@ -47,8 +47,9 @@ public:
 private:
     // Makes the surface anew when it is missing, of another size or in an error state.
     void prepare(const Stage& stage);
-    // After a failed render: logs it, makes the surface anew and draws it whole once more.
-    void recover(Stage& stage, cairo_status_t status);
+    // After a failed render: logs it, makes the surface anew and draws it whole once more. False when the render
+    // went well.
+    bool recover(Stage& stage, cairo_status_t status);
 
     Renderer m_renderer;
     DamageTracker m_tracker;

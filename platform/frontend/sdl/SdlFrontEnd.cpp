@@ -130,6 +130,9 @@ SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
 
 void SdlFrontEnd::makeRenderer()
 {
+    // A software renderer draws on the window's own framebuffer, not on a texture of another renderer behind it
+    // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (driverChosen || mayHaveGpu()) {
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -143,8 +146,6 @@ void SdlFrontEnd::makeRenderer()
         m_renderer = nullptr;
     }
     if (!m_renderer) {
-        // The window's own framebuffer, not a texture of another renderer behind it.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     }
 }

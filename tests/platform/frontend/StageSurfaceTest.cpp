@@ -226,7 +226,7 @@ TEST(StageSurface, AFrameThatPutsCairoInAnErrorStateDoesNotOutliveIt)
     faulty->graphics().beginGradientFill(gradient);
     faulty->graphics().drawRect(0, 0, 100, 100);
     stage.addChild(faulty);
-    surface.render(stage);
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight) << "drawn again whole";
     EXPECT_TRUE(rt.logContains("drawing the stage failed")) << "logged";
     EXPECT_EQ(cairo_surface_status(surface.surface()), CAIRO_STATUS_SUCCESS) << "a new surface";
     stage.removeChild(faulty);
