@@ -291,6 +291,9 @@ Renderer::SavedRows::~SavedRows()
     cairo_surface_flush(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
     unsigned char* data = cairo_image_surface_get_data(m_surface);
+    if (data == nullptr) {
+        return;
+    }
     for (const Part& part : m_parts) {
         std::copy(part.bytes.begin(), part.bytes.end(), data + std::size_t(part.firstRow) * stride);
     }
