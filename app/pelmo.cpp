@@ -107,6 +107,8 @@ int runHeadless(const pf::Settings& settings)
     options.limits = limitsOf(settings);
     options.shotsFolder = settings.shots;
     options.designSize = DesignSize;
+    options.fullRedraw = settings.fullRedraw;
+    options.checkRedraw = settings.checkRedraw;
     const pf::PixelSize stage = settings.screen.value_or(settings.window);
     pf::Runtime runtime(std::make_unique<pf::VirtualClock>(),
                         {.seed = settings.seed, .stageWidth = stage.width, .stageHeight = stage.height});
@@ -126,7 +128,8 @@ int runWindow(const pf::Settings& settings)
                                        .limits = limitsOf(settings),
                                        .window = settings.window,
                                        .screen = settings.screen,
-                                       .focusLossDeactivates = settings.focusLossDeactivates});
+                                       .focusLossDeactivates = settings.focusLossDeactivates,
+                                       .fullRedraw = settings.fullRedraw});
     return run(runtime, settings, frontEnd);
 }
 

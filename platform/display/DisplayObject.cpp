@@ -12,6 +12,8 @@ namespace pf {
 namespace {
 
 std::atomic<std::size_t> g_liveCount{0};
+// Starts above the 0 a new object holds, so that an object never marked counts as unchanged.
+std::uint64_t g_changeGeneration = 1;
 
 double toRadians(double degrees)
 {
@@ -52,7 +54,7 @@ DisplayObject::DisplayObject()
 DisplayObject::~DisplayObject()
 {
     if (m_mask) {
-        --m_mask->m_maskUsers;
+        std::erase(m_mask->m_maskUsers, this);
     }
     --g_liveCount;
 }
@@ -62,16 +64,46 @@ std::size_t DisplayObject::liveCount()
     return g_liveCount.load();
 }
 
+std::uint64_t DisplayObject::advanceChangeGeneration()
+{
+    return g_changeGeneration++;
+}
+
+void DisplayObject::markChanged()
+{
+    m_changedIn = g_changeGeneration;
+    markSubtreeChanged();
+}
+
+void DisplayObject::markSubtreeChanged()
+{
+    for (DisplayObject* node = this; node != nullptr; node = node->m_parent) {
+        if (node->m_subtreeChangedIn == g_changeGeneration) {
+            return;
+        }
+        node->m_subtreeChangedIn = g_changeGeneration;
+        for (DisplayObject* user : node->m_maskUsers) {
+            user->markChanged();
+        }
+    }
+}
+
 void DisplayObject::setX(double x)
 {
     m_x = finiteOr(x, m_x);
-    m_matrix.tx = m_x;
+    if (m_matrix.tx != m_x) {
+        m_matrix.tx = m_x;
+        markChanged();
+    }
 }
 
 void DisplayObject::setY(double y)
 {
     m_y = finiteOr(y, m_y);
-    m_matrix.ty = m_y;
+    if (m_matrix.ty != m_y) {
+        m_matrix.ty = m_y;
+        markChanged();
+    }
 }
 
 void DisplayObject::setScaleX(double s)
@@ -94,15 +126,39 @@ void DisplayObject::setRotation(double degrees)
 
 void DisplayObject::setAlpha(double a)
 {
-    m_alpha = std::isfinite(a) ? a : m_alpha;
+    const double alpha = std::isfinite(a) ? a : m_alpha;
+    if (alpha != m_alpha) {
+        m_alpha = alpha;
+        markChanged();
+    }
+}
+
+void DisplayObject::setVisible(bool v)
+{
+    if (v != m_visible) {
+        m_visible = v;
+        markChanged();
+    }
+}
+
+void DisplayObject::setColorTransform(const ColorTransform& ct)
+{
+    if (!(ct == m_colorTransform)) {
+        m_colorTransform = ct;
+        markChanged();
+    }
 }
 
 void DisplayObject::rebuildMatrix()
 {
     const double rx = toRadians(m_rotation);
     const double ry = rx + m_skew;
-    m_matrix = {
+    const Matrix rebuilt{
         m_scaleX * std::cos(rx), m_scaleX * std::sin(rx), -m_scaleY * std::sin(ry), m_scaleY * std::cos(ry), m_x, m_y};
+    if (!(rebuilt == m_matrix)) {
+        m_matrix = rebuilt;
+        markChanged();
+    }
 }
 
 Matrix DisplayObject::matrix() const
@@ -116,6 +172,9 @@ void DisplayObject::setMatrix(const Matrix& m)
                         std::isfinite(m.tx) && std::isfinite(m.ty);
     if (!finite) {
         return;
+    }
+    if (!(m == m_matrix)) {
+        markChanged();
     }
     m_matrix = m;
     m_x = m.tx;
@@ -146,6 +205,7 @@ void DisplayObject::setFilters(const std::vector<BitmapFilterPtr>& filters)
             m_filters.push_back(filter->clone());
         }
     }
+    markChanged();
 }
 
 void DisplayObject::setMask(DisplayObjectPtr mask)
@@ -153,13 +213,19 @@ void DisplayObject::setMask(DisplayObjectPtr mask)
     if (mask.get() == this) {
         return;
     }
+    if (mask == m_mask) {
+        return;
+    }
     if (m_mask) {
-        --m_mask->m_maskUsers;
+        std::erase(m_mask->m_maskUsers, this);
+        m_mask->markChanged();
     }
     m_mask = std::move(mask);
     if (m_mask) {
-        ++m_mask->m_maskUsers;
+        m_mask->m_maskUsers.push_back(this);
+        m_mask->markChanged();
     }
+    markChanged();
 }
 
 std::shared_ptr<DisplayObjectContainer> DisplayObject::parentPtr() const

@@ -43,13 +43,13 @@ public:
     double alpha() const { return m_alpha; }
     void setAlpha(double a);
     bool visible() const { return m_visible; }
-    void setVisible(bool v) { m_visible = v; }
+    void setVisible(bool v);
 
     // The local transform (a copy); setting it decomposes into x, y, scale, rotation and a kept skew.
     Matrix matrix() const;
     void setMatrix(const Matrix& m);
     const ColorTransform& colorTransform() const { return m_colorTransform; }
-    void setColorTransform(const ColorTransform& ct) { m_colorTransform = ct; }
+    void setColorTransform(const ColorTransform& ct);
     // Copies in and out, as each object keeps its own filters.
     std::vector<BitmapFilterPtr> filters() const;
     void setFilters(const std::vector<BitmapFilterPtr>& filters);
@@ -58,7 +58,7 @@ public:
     // The mask: any display object, never drawn itself, masking while hidden; null removes it.
     const DisplayObjectPtr& mask() const { return m_mask; }
     void setMask(DisplayObjectPtr mask);
-    bool isMask() const { return m_maskUsers > 0; }
+    bool isMask() const { return !m_maskUsers.empty(); }
 
     // Stored only.
     bool cacheAsBitmap() const { return m_cacheAsBitmap; }
@@ -122,6 +122,21 @@ public:
     // Debug count of live display objects, for leak checks in tests.
     static std::size_t liveCount();
 
+    // Change tracking for partial redraws. Every change that alters what an object draws (transform, alpha,
+    // colour, filters, visibility, mask, content, place among its siblings) marks it with the present change
+    // generation and marks its ancestors, and the users of a mask, as holding a change. A tracker remembers the
+    // generation it last looked at and moves the generation on; objects keep the area they covered then.
+    void markChanged();
+    std::uint64_t changedIn() const { return m_changedIn; }
+    std::uint64_t subtreeChangedIn() const { return m_subtreeChangedIn; }
+    // What the subtree covered on the stage when the tracker last measured it (none: nothing drawn).
+    const std::optional<Rectangle>& drawnArea() const { return m_drawnArea; }
+    void setDrawnArea(const std::optional<Rectangle>& area) { m_drawnArea = area; }
+    // The objects this one masks.
+    const std::vector<DisplayObject*>& maskUsers() const { return m_maskUsers; }
+    // Starts a new generation; returns the one that ends.
+    static std::uint64_t advanceChangeGeneration();
+
 protected:
     // Bounds of this subtree, transformed by `toTarget` from this object's space; accumulated into `acc`.
     virtual void accumulateBounds(const Matrix& toTarget, Rectangle& acc, bool& any) const;
@@ -130,6 +145,8 @@ protected:
 private:
     friend class DisplayObjectContainer;
     void rebuildMatrix();
+    // Marks this object and its ancestors as holding a change, and the objects this one (or an ancestor) masks.
+    void markSubtreeChanged();
 
     std::string m_name;
     DisplayObjectContainer* m_parent = nullptr;
@@ -145,7 +162,11 @@ private:
     ColorTransform m_colorTransform;
     std::vector<BitmapFilterPtr> m_filters;
     DisplayObjectPtr m_mask;
-    int m_maskUsers = 0;
+    // The objects this one masks (they hold it alive).
+    std::vector<DisplayObject*> m_maskUsers;
+    std::uint64_t m_changedIn = 0;
+    std::uint64_t m_subtreeChangedIn = 0;
+    std::optional<Rectangle> m_drawnArea;
     bool m_cacheAsBitmap = false;
     std::optional<std::uint32_t> m_opaqueBackground;
     bool m_useHandCursor = false;

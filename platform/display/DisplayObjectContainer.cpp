@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -85,6 +86,9 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     index = clampIndex(index, static_cast<int>(m_children.size()), "addChildAt");
     m_children.insert(m_children.begin() + index, child);
     child->m_parent = this;
+    // The child may carry marks of this generation from before: the chain above it is marked apart.
+    child->markChanged();
+    markSubtreeChanged();
     const bool isOnStage = stage() != nullptr;
     if (wasOnStage) {
         notifyStageChange(child, false, !isOnStage);
@@ -106,6 +110,7 @@ void DisplayObjectContainer::detach(DisplayObject& child, bool notify)
     const bool wasOnStage = stage() != nullptr;
     m_children.erase(it);
     kept->m_parent = nullptr;
+    vacate(kept->drawnArea());
     if (Runtime* runtime = Runtime::current()) {
         runtime->releaseLater(kept);
     }
@@ -194,6 +199,9 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index)
     const int last = static_cast<int>(m_children.size()) - 1;
     const int to = clampIndex(index, last, "setChildIndex");
     DisplayObjectPtr kept = m_children[static_cast<std::size_t>(from)];
+    if (from != to) {
+        kept->markChanged();
+    }
     m_children.erase(m_children.begin() + from);
     m_children.insert(m_children.begin() + to, std::move(kept));
 }
@@ -210,7 +218,35 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b)
         log(Level::Warning, "display", "swapChildren: bad index in " + path());
         return;
     }
+    if (a != b) {
+        m_children[static_cast<std::size_t>(a)]->markChanged();
+        m_children[static_cast<std::size_t>(b)]->markChanged();
+    }
     std::swap(m_children[static_cast<std::size_t>(a)], m_children[static_cast<std::size_t>(b)]);
+}
+
+void DisplayObjectContainer::vacate(const std::optional<Rectangle>& area)
+{
+    // Beyond this many, the areas merge into one, so a container kept off the stage does not grow without end.
+    constexpr std::size_t MaxVacated = 64;
+    markSubtreeChanged();
+    if (!area) {
+        return;
+    }
+    if (m_vacated.size() < MaxVacated) {
+        m_vacated.push_back(*area);
+        return;
+    }
+    Rectangle merged = *area;
+    for (const Rectangle& r : m_vacated) {
+        merged = merged.united(r);
+    }
+    m_vacated.assign(1, merged);
+}
+
+std::vector<Rectangle> DisplayObjectContainer::takeVacated()
+{
+    return std::exchange(m_vacated, {});
 }
 
 void DisplayObjectContainer::accumulateBounds(const Matrix& toTarget, Rectangle& acc, bool& any) const

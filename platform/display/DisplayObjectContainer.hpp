@@ -57,6 +57,8 @@ public:
     void swapChildren(DisplayObject* a, DisplayObject* b);
     void swapChildrenAt(int a, int b);
     const std::vector<DisplayObjectPtr>& children() const { return m_children; }
+    // The stage areas that removed children covered when last measured, for the damage tracker (emptied).
+    std::vector<Rectangle> takeVacated();
 
     // When false, no descendant is a pointer target; this container takes the hits inside it instead.
     bool mouseChildren() const { return m_mouseChildren; }
@@ -69,8 +71,10 @@ protected:
 private:
     void reportMissingChild(std::string_view name) const;
     void detach(DisplayObject& child, bool notify);
+    void vacate(const std::optional<Rectangle>& area);
 
     std::vector<DisplayObjectPtr> m_children;
+    std::vector<Rectangle> m_vacated;
     bool m_mouseChildren = true;
 };
 

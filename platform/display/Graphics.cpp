@@ -91,6 +91,7 @@ double distanceToSegment(Point p, Point a, Point b)
 
 void Graphics::clear()
 {
+    m_boundsKnown = false;
     m_paths.clear();
     m_fill = {};
     m_line = {};
@@ -101,6 +102,7 @@ void Graphics::clear()
 
 void Graphics::startPath(const FillStyle& fill)
 {
+    m_boundsKnown = false;
     m_fill = fill;
     m_fill.rule = m_rule;
     GraphicsPath path;
@@ -135,6 +137,7 @@ void Graphics::endFill()
 
 void Graphics::setFillRule(FillRule rule)
 {
+    m_boundsKnown = false;
     m_rule = rule;
     m_fill.rule = rule;
     if (!m_paths.empty()) {
@@ -145,6 +148,7 @@ void Graphics::setFillRule(FillRule rule)
 void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha, CapsStyle caps, JointStyle joints,
                          double miterLimit)
 {
+    m_boundsKnown = false;
     m_line.thickness = std::isfinite(thickness) ? thickness : 0.0;
     m_line.color = rgb & 0xFFFFFF;
     m_line.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
@@ -166,6 +170,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha, Caps
 
 GraphicsPath& Graphics::current()
 {
+    m_boundsKnown = false;
     if (m_paths.empty()) {
         startPath(m_fill);
     }
@@ -265,6 +270,15 @@ bool Graphics::isEmpty() const
 }
 
 std::optional<Rectangle> Graphics::bounds() const
+{
+    if (!m_boundsKnown) {
+        m_bounds = measureBounds();
+        m_boundsKnown = true;
+    }
+    return m_bounds;
+}
+
+std::optional<Rectangle> Graphics::measureBounds() const
 {
     bool any = false;
     double minX = 0;

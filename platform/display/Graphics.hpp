@@ -88,7 +88,7 @@ public:
 
     const std::vector<GraphicsPath>& paths() const { return m_paths; }
     bool isEmpty() const;
-    // Fills and strokes (half the line width out), none when nothing is drawn.
+    // Fills and strokes (half the line width out), none when nothing is drawn. Kept until the drawing changes.
     std::optional<Rectangle> bounds() const;
     // Inside a fill (alpha 0 counts) or on a stroke.
     bool hitTest(Point p) const;
@@ -97,6 +97,7 @@ private:
     GraphicsPath& current();
     void startPath(const FillStyle& fill);
     void ensureStart();
+    std::optional<Rectangle> measureBounds() const;
 
     std::vector<GraphicsPath> m_paths;
     FillStyle m_fill;
@@ -104,6 +105,8 @@ private:
     FillRule m_rule = FillRule::EvenOdd;
     Point m_pen;
     Point m_subpathStart;
+    mutable bool m_boundsKnown = false;
+    mutable std::optional<Rectangle> m_bounds;
 };
 
 } // namespace pf

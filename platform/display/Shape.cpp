@@ -11,6 +11,12 @@ Shape::Shape()
 
 Shape::~Shape() = default;
 
+Graphics& Shape::graphics()
+{
+    markChanged();
+    return *m_graphics;
+}
+
 std::optional<Rectangle> Shape::contentBounds() const
 {
     return m_graphics->bounds();

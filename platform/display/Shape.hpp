@@ -13,7 +13,8 @@ public:
     ~Shape() override;
 
     DisplayKind kind() const override { return DisplayKind::Shape; }
-    Graphics& graphics() { return *m_graphics; }
+    // The drawing, to change: counts as a change of this shape.
+    Graphics& graphics();
     const Graphics* vectorGraphics() const override { return m_graphics.get(); }
     std::optional<Rectangle> contentBounds() const override;
     bool hitTestContent(Point local) const override;

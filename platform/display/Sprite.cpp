@@ -12,6 +12,7 @@ Graphics& Sprite::graphics()
     if (!m_graphics) {
         m_graphics = std::make_unique<Graphics>();
     }
+    markChanged();
     return *m_graphics;
 }
 

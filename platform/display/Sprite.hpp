@@ -13,6 +13,7 @@ public:
     ~Sprite() override;
 
     DisplayKind kind() const override { return DisplayKind::Sprite; }
+    // The drawing, to change (made when first asked): counts as a change of this sprite.
     Graphics& graphics();
     const Graphics* vectorGraphics() const override { return m_graphics.get(); }
     std::optional<Rectangle> contentBounds() const override;

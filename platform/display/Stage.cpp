@@ -25,8 +25,21 @@ Stage::Stage(Passkey, Runtime& runtime, int width, int height)
 
 void Stage::setStageSize(int width, int height)
 {
-    m_width = std::max(width, 1);
-    m_height = std::max(height, 1);
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    if (w != m_width || h != m_height) {
+        m_width = w;
+        m_height = h;
+        markChanged();
+    }
+}
+
+void Stage::setQuality(RenderQuality quality)
+{
+    if (quality != m_quality) {
+        m_quality = quality;
+        markChanged();
+    }
 }
 
 double Stage::frameRate() const

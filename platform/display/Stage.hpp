@@ -11,6 +11,7 @@ namespace pf {
 
 // The root of the display tree, in screen pixels, top-left aligned, never scaled by the platform. Made by the
 // Runtime. Its application dispatcher hears the native application's key, activation and deactivation events.
+// A change of size or quality marks the stage itself as changed: the whole stage is redrawn.
 class Stage : public DisplayObjectContainer {
     struct Passkey {};
 
@@ -27,7 +28,7 @@ public:
     double frameRate() const;
     void setFrameRate(double fps);
     RenderQuality quality() const { return m_quality; }
-    void setQuality(RenderQuality quality) { m_quality = quality; }
+    void setQuality(RenderQuality quality);
 
     Point pointerPosition() const { return m_pointer.position(); }
     PointerInput& pointer() { return m_pointer; }

@@ -108,7 +108,7 @@ Problem setBool(bool& target, const std::string& value)
     return std::nullopt;
 }
 
-const std::array<Option, 21> Options{{
+const std::array<Option, 23> Options{{
     {"--data", "PELMO_DATA", "DIR", "data folder the app loads from (default: data)",
      [](Settings& s, const std::string& v) -> Problem {
          s.dataFolder = v;
@@ -232,6 +232,11 @@ const std::array<Option, 21> Options{{
          s.simulateAccelerometer = v == "sim";
          return std::nullopt;
      }},
+    {"--full-redraw", "PELMO_FULL_REDRAW", nullptr, "draw the whole stage every frame, not only what changed",
+     [](Settings& s, const std::string& v) { return setBool(s.fullRedraw, v); }},
+    {"--check-redraw", "PELMO_CHECK_REDRAW", nullptr,
+     "headless: draw each frame partly and whole, and stop at the first pixel that differs",
+     [](Settings& s, const std::string& v) { return setBool(s.checkRedraw, v); }},
     {"--help", nullptr, nullptr, "print this text and stop",
      [](Settings& s, const std::string& v) { return setBool(s.help, v); }},
     {"-h", nullptr, nullptr, nullptr, [](Settings& s, const std::string& v) { return setBool(s.help, v); }},
@@ -282,6 +287,9 @@ Result<Settings> Settings::parse(const std::vector<std::string>& args, const Env
     }
     if (!settings.help && !settings.headless && (!settings.script.empty() || !settings.shots.empty())) {
         return Error{"--script and --shots need --headless"};
+    }
+    if (!settings.help && !settings.headless && settings.checkRedraw) {
+        return Error{"--check-redraw needs --headless"};
     }
     return settings;
 }

@@ -49,6 +49,10 @@ struct Settings {
     std::string audio;
     // The accelerometer is simulated (arrow keys, the script's tilt) instead of the machine's sensor.
     bool simulateAccelerometer = false;
+    // Every frame draws the whole stage, not only what changed.
+    bool fullRedraw = false;
+    // Headless: each frame is drawn both ways; the first differing pixel stops the run.
+    bool checkRedraw = false;
     bool help = false;
 
     // Looks up an environment variable; none when unset.

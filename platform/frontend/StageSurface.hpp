@@ -1,16 +1,22 @@
 #pragma once
 
+#include "platform/display/Rectangle.hpp"
+#include "platform/render/DamageTracker.hpp"
 #include "platform/render/Renderer.hpp"
 
 #include <cairo.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace pf {
 
 class Stage;
 
 // The ARGB32 (premultiplied) cairo image the stage is drawn into, at the stage's size; both front ends use it.
+// The image is kept between frames: a render redraws only what changed since the last one, unless full redraws
+// are forced. A render that leaves cairo in an error state is logged; the surface is made anew and the next
+// render redraws everything.
 class StageSurface {
 public:
     StageSurface() = default;
@@ -18,8 +24,18 @@ public:
     StageSurface(const StageSurface&) = delete;
     StageSurface& operator=(const StageSurface&) = delete;
 
-    // Draws the stage on white, making the surface anew when the stage size changed.
-    void render(Stage& stage);
+    // Draws on white what changed (everything when the surface is new or the stage size changed) and returns the
+    // stage rectangles that hold the changed pixels: none when nothing changed. The rows around them are drawn
+    // too, and come out as they were.
+    std::vector<Rectangle> render(Stage& stage);
+    // Draws the whole stage, whatever changed.
+    void renderFull(Stage& stage);
+    // Every render draws the whole stage.
+    void setAlwaysFull(bool on) { m_alwaysFull = on; }
+    bool isAlwaysFull() const { return m_alwaysFull; }
+    // The next render draws the whole stage.
+    void invalidate() { m_tracker.invalidate(); }
+
     // After render(): the pixels, one row every stride() bytes.
     cairo_surface_t* surface() const { return m_surface; }
     const unsigned char* pixels() const;
@@ -29,10 +45,19 @@ public:
     bool writePng(const std::filesystem::path& path) const;
 
 private:
+    // Makes the surface anew when it is missing, of another size or in an error state.
+    void prepare(const Stage& stage);
+    // After a failed render: logs it, makes the surface anew and draws it whole once more. False when the render
+    // went well.
+    bool recover(Stage& stage, cairo_status_t status);
+
     Renderer m_renderer;
+    DamageTracker m_tracker;
     cairo_surface_t* m_surface = nullptr;
     int m_width = 0;
     int m_height = 0;
+    bool m_alwaysFull = false;
+    bool m_failing = false;
 };
 
 } // namespace pf

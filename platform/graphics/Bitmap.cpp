@@ -53,6 +53,47 @@ Bitmap::Bitmap(BitmapDataPtr data, PixelSnapping snapping, bool smoothing)
     , m_snapping(snapping)
     , m_smoothing(smoothing)
 {
+    if (m_data) {
+        m_data->addViewer(this);
+    }
+}
+
+Bitmap::~Bitmap()
+{
+    if (m_data) {
+        m_data->removeViewer(this);
+    }
+}
+
+void Bitmap::setBitmapData(BitmapDataPtr data)
+{
+    if (data == m_data) {
+        return;
+    }
+    if (m_data) {
+        m_data->removeViewer(this);
+    }
+    m_data = std::move(data);
+    if (m_data) {
+        m_data->addViewer(this);
+    }
+    markChanged();
+}
+
+void Bitmap::setPixelSnapping(PixelSnapping snapping)
+{
+    if (snapping != m_snapping) {
+        m_snapping = snapping;
+        markChanged();
+    }
+}
+
+void Bitmap::setSmoothing(bool on)
+{
+    if (on != m_smoothing) {
+        m_smoothing = on;
+        markChanged();
+    }
 }
 
 std::optional<Rectangle> Bitmap::contentBounds() const

@@ -22,15 +22,18 @@ const char* toString(PixelSnapping snapping);
 class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(BitmapDataPtr data = nullptr, PixelSnapping snapping = PixelSnapping::Auto, bool smoothing = false);
+    ~Bitmap() override;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
 
     DisplayKind kind() const override { return DisplayKind::Bitmap; }
 
     const BitmapDataPtr& bitmapData() const { return m_data; }
-    void setBitmapData(BitmapDataPtr data) { m_data = std::move(data); }
+    void setBitmapData(BitmapDataPtr data);
     PixelSnapping pixelSnapping() const { return m_snapping; }
-    void setPixelSnapping(PixelSnapping snapping) { m_snapping = snapping; }
+    void setPixelSnapping(PixelSnapping snapping);
     bool smoothing() const { return m_smoothing; }
-    void setSmoothing(bool on) { m_smoothing = on; }
+    void setSmoothing(bool on);
 
     std::optional<Rectangle> contentBounds() const override;
     bool hitTestContent(Point local) const override;

@@ -1,6 +1,7 @@
 #include "platform/graphics/BitmapData.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "platform/graphics/detail/Pixels.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -81,6 +82,27 @@ void BitmapData::markDirty()
     if (m_surface != nullptr) {
         cairo_surface_mark_dirty(m_surface);
     }
+    pixelsChanged();
+}
+
+void BitmapData::addViewer(DisplayObject* viewer)
+{
+    m_viewers.push_back(viewer);
+}
+
+void BitmapData::removeViewer(DisplayObject* viewer)
+{
+    const auto it = std::ranges::find(m_viewers, viewer);
+    if (it != m_viewers.end()) {
+        m_viewers.erase(it);
+    }
+}
+
+void BitmapData::pixelsChanged()
+{
+    for (DisplayObject* viewer : m_viewers) {
+        viewer->markChanged();
+    }
 }
 
 const std::uint32_t* BitmapData::row(int y) const
@@ -122,6 +144,7 @@ void BitmapData::setPixel32(int x, int y, std::uint32_t argb)
     cairo_surface_flush(m_surface);
     row(y)[x] = m_transparent ? detail::premultiply(argb) : (argb | 0xFF000000u);
     cairo_surface_mark_dirty(m_surface);
+    pixelsChanged();
 }
 
 void BitmapData::fillRect(const Rectangle& area, std::uint32_t argb)
@@ -139,6 +162,7 @@ void BitmapData::fillRect(const Rectangle& area, std::uint32_t argb)
         std::fill(row(y) + span.x0, row(y) + span.x1, value);
     }
     cairo_surface_mark_dirty(m_surface);
+    pixelsChanged();
 }
 
 void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform* colorTransform,
@@ -152,6 +176,7 @@ void BitmapData::draw(const DisplayObject& source, const Matrix& matrix, const C
     renderer.render(source, cr, matrix, quality, colorTransform != nullptr ? *colorTransform : ColorTransform{});
     cairo_destroy(cr);
     cairo_surface_flush(m_surface);
+    pixelsChanged();
 }
 
 Rectangle BitmapData::getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor) const
@@ -218,6 +243,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
         }
     }
     cairo_surface_mark_dirty(m_surface);
+    pixelsChanged();
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const
@@ -269,6 +295,7 @@ void BitmapData::dispose()
     m_width = 0;
     m_height = 0;
     m_stride = 0;
+    pixelsChanged();
 }
 
 } // namespace pf

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pf {
 
@@ -35,7 +36,7 @@ public:
     bool transparent() const { return m_transparent; }
     bool isDisposed() const { return m_surface == nullptr; }
     Rectangle rect() const { return {0, 0, static_cast<double>(m_width), static_cast<double>(m_height)}; }
-    // The surface (null once disposed). Write through cairo, then call markDirty().
+    // The surface (null once disposed). Write through cairo or row(), then call markDirty().
     cairo_surface_t* surface() const { return m_surface; }
     void markDirty();
 
@@ -74,8 +75,16 @@ public:
     const std::uint32_t* row(int y) const;
     std::uint32_t* row(int y);
 
+    // The display objects showing these pixels: each is marked changed when the pixels change. A viewer removes
+    // itself before it goes.
+    void addViewer(DisplayObject* viewer);
+    void removeViewer(DisplayObject* viewer);
+
 private:
     void adopt(cairo_surface_t* surface);
+    void pixelsChanged();
+
+    std::vector<DisplayObject*> m_viewers;
 
     cairo_surface_t* m_surface = nullptr;
     int m_width = 0;

@@ -33,6 +33,9 @@ float unit(double v)
     return static_cast<float>(std::clamp(finiteOr(v, 0.0), 0.0, 1.0));
 }
 
+// Larger convolution kernels leave the picture as it is.
+constexpr int MaxKernelSide = 15;
+
 int blurRadius(double blur)
 {
     const double b = finiteOr(blur, 0.0);
@@ -359,7 +362,7 @@ void applyConvolution(const ConvolutionFilter& f, Image& image)
 {
     const int mx = f.matrixX;
     const int my = f.matrixY;
-    if (mx <= 0 || my <= 0 || mx > 15 || my > 15) {
+    if (mx <= 0 || my <= 0 || mx > MaxKernelSide || my > MaxKernelSide) {
         return;
     }
     std::vector<double> kernel(std::size_t(mx) * my, 0.0);
@@ -483,6 +486,49 @@ FilterInsets FilterRenderer::insets(const BitmapFilter& filter) const
     case FilterKind::ColorMatrix:
     case FilterKind::Convolution:
         return {};
+    }
+    return {};
+}
+
+FilterInsets FilterRenderer::reach(const BitmapFilter& filter) const
+{
+    auto around = [&](double blurX, double blurY, int quality, Offset offset) {
+        const int n = passes(quality);
+        return spread(blurRadius(blurX) * n, blurRadius(blurY) * n, offset, true);
+    };
+    switch (filter.kind()) {
+    case FilterKind::Blur: {
+        const auto& f = static_cast<const BlurFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, {});
+    }
+    case FilterKind::Glow: {
+        const auto& f = static_cast<const GlowFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, {});
+    }
+    case FilterKind::DropShadow: {
+        const auto& f = static_cast<const DropShadowFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+    }
+    case FilterKind::Bevel: {
+        const auto& f = static_cast<const BevelFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+    }
+    case FilterKind::GradientBevel: {
+        const auto& f = static_cast<const GradientBevelFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+    }
+    case FilterKind::GradientGlow: {
+        const auto& f = static_cast<const GradientGlowFilter&>(filter);
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+    }
+    case FilterKind::ColorMatrix:
+        return {};
+    case FilterKind::Convolution: {
+        const auto& f = static_cast<const ConvolutionFilter&>(filter);
+        const int x = std::clamp(f.matrixX, 0, MaxKernelSide) / 2 + 1;
+        const int y = std::clamp(f.matrixY, 0, MaxKernelSide) / 2 + 1;
+        return {x, y, x, y};
+    }
     }
     return {};
 }

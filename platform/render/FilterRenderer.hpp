@@ -22,6 +22,8 @@ public:
     explicit FilterRenderer(RenderQuality quality);
 
     FilterInsets insets(const BitmapFilter& filter) const;
+    // How far, per side, the pixels lie that a filtered pixel depends on (inner filters included).
+    FilterInsets reach(const BitmapFilter& filter) const;
     // Replaces the surface's pixels by the filtered picture.
     void apply(const BitmapFilter& filter, cairo_surface_t* surface) const;
 

@@ -6,12 +6,22 @@
 #include "platform/graphics/detail/Pixels.hpp"
 #include "platform/render/FilterRenderer.hpp"
 #include "platform/render/RenderContext.hpp"
+#include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pf {
 namespace {
+
+// The band with the margin rows, within the surface.
+Rectangle withMargin(const Rectangle& band, const Rectangle& whole)
+{
+    const double top = std::max(band.top() - Renderer::BandMargin, whole.top());
+    const double bottom = std::min(band.bottom() + Renderer::BandMargin, whole.bottom());
+    return {band.x, top, band.width, bottom - top};
+}
 
 // Offscreen surfaces never exceed this many pixels a side.
 constexpr double MaxSurfaceSide = 8192.0;
@@ -61,6 +71,14 @@ Rectangle deviceClip(cairo_t* cr)
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     cairo_restore(cr);
     return {x1, y1, x2 - x1, y2 - y1};
+}
+
+void add(FilterInsets& total, const FilterInsets& more)
+{
+    total.left += more.left;
+    total.top += more.top;
+    total.right += more.right;
+    total.bottom += more.bottom;
 }
 
 void clipToDevice(cairo_t* cr, const Rectangle& r)
@@ -190,28 +208,6 @@ cairo_line_join_t joinOf(JointStyle joints)
     return CAIRO_LINE_JOIN_ROUND;
 }
 
-const DisplayObjectContainer* asContainer(const DisplayObject& object)
-{
-    return dynamic_cast<const DisplayObjectContainer*>(&object);
-}
-
-template <typename Visit>
-void forEachChild(const DisplayObject& object, Visit visit)
-{
-    const DisplayObjectContainer* container = asContainer(object);
-    if (container == nullptr) {
-        return;
-    }
-    const auto& children = container->children();
-    const std::size_t count =
-        std::min(children.size(), static_cast<std::size_t>(std::max(container->numChildren(), 0)));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (children[i] != nullptr) {
-            visit(*children[i]);
-        }
-    }
-}
-
 } // namespace
 
 void Renderer::render(const DisplayObject& root, cairo_t* target, const Matrix& base, RenderQuality quality,
@@ -228,23 +224,96 @@ void Renderer::render(const DisplayObject& root, cairo_t* target, const Matrix& 
     cairo_restore(target);
 }
 
-void Renderer::renderStage(Stage& stage, cairo_surface_t* surface, std::uint32_t background)
+cairo_status_t Renderer::renderStage(Stage& stage, cairo_surface_t* surface, std::uint32_t background)
 {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                         (background & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    render(stage, cr, Matrix{}, stage.quality());
-    cairo_destroy(cr);
+    return renderStageRegion(stage, surface,
+                             {{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
+                               static_cast<double>(cairo_image_surface_get_height(surface))}},
+                             background);
+}
+
+cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surface, const std::vector<Rectangle>& region,
+                                           std::uint32_t background)
+{
+    m_status = cairo_surface_status(surface);
+    const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
+                          static_cast<double>(cairo_image_surface_get_height(surface))};
+    // One pass a rectangle: a clip of several rectangles rasterises differently from none.
+    for (const Rectangle& asked : region) {
+        if (m_status != CAIRO_STATUS_SUCCESS) {
+            break;
+        }
+        const Rectangle r = asked == whole ? whole : withMargin(asked, whole);
+        const SavedRows kept(surface, asked, r);
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        if (!(r == whole)) {
+            m_cullTo = r;
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                             (background & 0xFF) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        render(stage, cr, Matrix{}, stage.quality());
+        m_cullTo.reset();
+        noteStatus(cr);
+        cairo_destroy(cr);
+    }
     cairo_surface_flush(surface);
+    if (m_status == CAIRO_STATUS_SUCCESS) {
+        m_status = cairo_surface_status(surface);
+    }
+    return m_status;
+}
+
+Renderer::SavedRows::SavedRows(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer)
+    : m_surface(surface)
+{
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    auto keep = [&](double top, double bottom) {
+        const int first = static_cast<int>(top);
+        const int count = static_cast<int>(bottom) - first;
+        if (count > 0 && data != nullptr) {
+            const unsigned char* from = data + std::size_t(first) * stride;
+            m_parts.push_back({first, std::vector<unsigned char>(from, from + std::size_t(count) * stride)});
+        }
+    };
+    keep(outer.top(), inner.top());
+    keep(inner.bottom(), outer.bottom());
+}
+
+Renderer::SavedRows::~SavedRows()
+{
+    cairo_surface_flush(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    if (data == nullptr) {
+        return;
+    }
+    for (const Part& part : m_parts) {
+        std::copy(part.bytes.begin(), part.bytes.end(), data + std::size_t(part.firstRow) * stride);
+    }
+    cairo_surface_mark_dirty(m_surface);
+}
+
+void Renderer::noteStatus(cairo_t* cr)
+{
+    if (m_status == CAIRO_STATUS_SUCCESS) {
+        m_status = cairo_status(cr);
+    }
 }
 
 void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& parentToDevice,
                         const ColorTransform& parentCt, bool isRoot)
 {
     if (!isRoot && (!object.visible() || object.isMask() || !(object.alpha() > 0.0))) {
+        return;
+    }
+    if (m_cullTo && !isRoot && (!object.drawnArea() || !object.drawnArea()->intersects(*m_cullTo))) {
         return;
     }
     const Matrix toDevice = isRoot ? parentToDevice : object.matrix().concat(parentToDevice);
@@ -313,7 +382,7 @@ void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& 
         drawGraphics(*graphics, cr, toDevice, ct, false);
     }
     drawContent(object, cr, toDevice, ct);
-    forEachChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
+    detail::forEachShownChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
 }
 
 void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
@@ -414,8 +483,8 @@ void Renderer::drawMaskNode(const DisplayObject& object, cairo_t* cr, const Matr
         object.drawContent(context);
         cairo_restore(cr);
     }
-    forEachChild(object,
-                 [&](const DisplayObject& child) { drawMaskNode(child, cr, child.matrix().concat(toDevice), false); });
+    detail::forEachShownChild(
+        object, [&](const DisplayObject& child) { drawMaskNode(child, cr, child.matrix().concat(toDevice), false); });
 }
 
 cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice,
@@ -427,17 +496,16 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
     }
     const FilterRenderer filters(m_quality);
     FilterInsets total;
+    FilterInsets depends;
     for (const BitmapFilterPtr& filter : object.filterList()) {
         if (filter != nullptr) {
-            const FilterInsets in = filters.insets(*filter);
-            total.left += in.left;
-            total.top += in.top;
-            total.right += in.right;
-            total.bottom += in.bottom;
+            add(total, filters.insets(*filter));
+            add(depends, filters.reach(*filter));
         }
     }
     Rectangle region = roundOut(inflate(*extent, total.left + 1, total.top + 1, total.right + 1, total.bottom + 1));
-    const Rectangle reach = inflate(deviceClip(cr), total.right, total.bottom, total.left, total.top);
+    // What the filters read around the clip is drawn too, so that the pixels inside come out as without a clip.
+    const Rectangle reach = inflate(deviceClip(cr), depends.right, depends.bottom, depends.left, depends.top);
     region = region.intersection(roundOut(reach));
     region.width = std::min(region.width, MaxSurfaceSide);
     region.height = std::min(region.height, MaxSurfaceSide);
@@ -455,7 +523,11 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
     cairo_t* offscreen = cairo_create(surface);
     cairo_set_antialias(offscreen, antialiasFor(m_quality));
     cairo_set_tolerance(offscreen, CurveTolerance);
+    // Recorded areas are in stage space, not in the offscreen's.
+    const std::optional<Rectangle> cullTo = std::exchange(m_cullTo, std::nullopt);
     drawBody(object, offscreen, toDevice.concat(Matrix::translation(-x, -y)), ct);
+    m_cullTo = cullTo;
+    noteStatus(offscreen);
     cairo_destroy(offscreen);
     for (const BitmapFilterPtr& filter : object.filterList()) {
         if (filter != nullptr) {
@@ -473,7 +545,7 @@ std::optional<Rectangle> Renderer::drawnExtent(const DisplayObject& object, cons
     if (const auto content = object.contentBounds()) {
         add(inflate(toDevice.transformRect(*content), 1, 1, 1, 1));
     }
-    forEachChild(object, [&](const DisplayObject& child) {
+    detail::forEachShownChild(object, [&](const DisplayObject& child) {
         if (!child.visible() || child.isMask()) {
             return;
         }

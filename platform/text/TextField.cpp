@@ -186,7 +186,11 @@ int TextField::scrollV() const
 
 void TextField::setScrollV(int line)
 {
-    m_scrollV = clampScroll(line);
+    const int scroll = clampScroll(line);
+    if (scroll != m_scrollV) {
+        m_scrollV = scroll;
+        markChanged();
+    }
 }
 
 int TextField::maxScrollV() const
@@ -233,6 +237,7 @@ void TextField::drawContent(RenderContext& context) const
 void TextField::changed()
 {
     m_layoutValid = false;
+    markChanged();
     if (m_autoSize != TextFieldAutoSize::None) {
         applyAutoSize();
     }

@@ -7,6 +7,8 @@
 #include "platform/events/KeyEvent.hpp"
 #include "platform/frontend/Letterbox.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,6 +27,29 @@ VirtualClock& virtualClockOf(Runtime& runtime)
 // Turns in a row at one time (completions posting completions) before the clock moves on regardless.
 constexpr int MaxTurnsWithoutTime = 100;
 
+struct PixelPosition {
+    int x = 0;
+    int y = 0;
+};
+
+// The first pixel, row by row, where two surfaces of one size differ; a size mismatch differs at (0, 0).
+std::optional<PixelPosition> firstDifference(const StageSurface& a, const StageSurface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height() || !a.pixels() || !b.pixels()) {
+        return PixelPosition{};
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.pixels() + std::size_t(y) * a.stride());
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.pixels() + std::size_t(y) * b.stride());
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowA[x] != rowB[x]) {
+                return PixelPosition{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(Runtime& runtime, Options options)
@@ -32,6 +57,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(Runtime& runtime, Options options)
     , m_clock(virtualClockOf(runtime))
     , m_options(std::move(options))
 {
+    m_surface.setAlwaysFull(m_options.fullRedraw);
 }
 
 int HeadlessFrontEnd::run()
@@ -48,7 +74,9 @@ int HeadlessFrontEnd::run()
         if (isStopped()) {
             break;
         }
-        runtime().turn();
+        if (runtime().turn() && m_options.checkRedraw && !checkRedraw()) {
+            return 1;
+        }
         if (isLimitReached()) {
             break;
         }
@@ -153,6 +181,25 @@ void HeadlessFrontEnd::execute(const HeadlessScript::Command& command)
         break;
     }
     rt.flushReleases();
+}
+
+bool HeadlessFrontEnd::checkRedraw()
+{
+    Stage& stage = runtime().stage();
+    m_surface.render(stage);
+    m_reference.renderFull(stage);
+    const auto difference = firstDifference(m_surface, m_reference);
+    if (!difference) {
+        return true;
+    }
+    log(Level::Error, "frontend",
+        "frame " + std::to_string(runtime().frameCount()) + ": the partial redraw differs from a full one at (" +
+            std::to_string(difference->x) + ", " + std::to_string(difference->y) + ")");
+    if (!m_options.shotsFolder.empty()) {
+        m_surface.writePng(m_options.shotsFolder / "redraw-partial.png");
+        m_reference.writePng(m_options.shotsFolder / "redraw-full.png");
+    }
+    return false;
 }
 
 void HeadlessFrontEnd::shot(const std::string& name)

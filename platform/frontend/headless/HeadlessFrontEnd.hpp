@@ -16,7 +16,7 @@ class VirtualClock;
 
 // Runs the runtime without a window on its virtual clock: each wait jumps straight to the next frame or timer. A
 // script gives the input; shots render the stage to PNG files. The run ends at a limit, on exit, or, without
-// limits, once the script is done.
+// limits, once the script is done, or at the first frame that the redraw check finds wrong.
 class HeadlessFrontEnd final : public FrontEnd {
 public:
     struct Options {
@@ -27,6 +27,10 @@ public:
         // Size of the design area that "design" points are in, fitted into the stage uniformly and centred, as
         // the app fits its root. None: design points are stage points.
         std::optional<PixelSize> designSize{};
+        // Every shot draws the whole stage, not only what changed.
+        bool fullRedraw = false;
+        // Each frame is drawn both ways, partly and whole; the first pixel that differs stops the run (exit 1).
+        bool checkRedraw = false;
     };
 
     // The runtime's clock must be a VirtualClock (throws std::invalid_argument otherwise).
@@ -42,6 +46,8 @@ private:
     bool isWaiting();
     Point stagePoint(const HeadlessScript::Command& command);
     void shot(const std::string& name);
+    // Draws the frame partly and whole; false (logged, both written to the shots folder) when they differ.
+    bool checkRedraw();
 
     VirtualClock& m_clock;
     Options m_options;
@@ -49,6 +55,7 @@ private:
     std::optional<TimePoint> m_waitUntil;
     std::optional<std::uint64_t> m_waitFrame;
     StageSurface m_surface;
+    StageSurface m_reference;
 };
 
 } // namespace pf

@@ -7,9 +7,13 @@
 #include "platform/events/KeyEvent.hpp"
 #include "platform/frontend/Letterbox.hpp"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace pf {
 namespace {
@@ -42,6 +46,50 @@ std::runtime_error sdlFailure(const std::string& what)
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 
+// The OpenGL renderer string behind an SDL renderer, empty when it is not an OpenGL one.
+std::string openGlRendererOf(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl")) {
+        return {};
+    }
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether the machine may have a graphics device. On Linux one shows as a DRM render node or an NVIDIA device;
+// without one, OpenGL can only rasterise on the CPU, and is not even loaded.
+bool mayHaveGpu()
+{
+#ifdef __linux__
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidiactl", error)) {
+        return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (glRenderer.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
@@ -56,10 +104,7 @@ SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
     m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 m_options.window.width, m_options.window.height, SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window) {
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-        if (!m_renderer) {
-            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        makeRenderer();
     }
     if (!m_renderer) {
         const auto failure = sdlFailure(m_window ? "cannot make a renderer" : "cannot open the window");
@@ -76,9 +121,39 @@ SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
         stageSize = m_options.window;
     }
     runtime.stage().setStageSize(stageSize.width, stageSize.height);
+    m_surface.setAlwaysFull(m_options.fullRedraw);
     log(Level::Info, "frontend",
         "window " + std::to_string(m_options.window.width) + "x" + std::to_string(m_options.window.height) +
-            ", stage " + std::to_string(stageSize.width) + "x" + std::to_string(stageSize.height));
+            ", stage " + std::to_string(stageSize.width) + "x" + std::to_string(stageSize.height) + ", renderer " +
+            rendererName());
+}
+
+void SdlFrontEnd::makeRenderer()
+{
+    // A software renderer draws on the window's own framebuffer, not on a texture of another renderer behind it
+    // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (driverChosen || mayHaveGpu()) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    } else {
+        log(Level::Info, "frontend", "no graphics device: SDL's software renderer");
+    }
+    const std::string glRenderer = m_renderer && !driverChosen ? openGlRendererOf(m_renderer) : "";
+    if (isSoftwareRasteriser(glRenderer)) {
+        log(Level::Info, "frontend", "OpenGL draws on the CPU (" + glRenderer + "): SDL's software renderer instead");
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (!m_renderer) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+}
+
+std::string SdlFrontEnd::rendererName() const
+{
+    SDL_RendererInfo info{};
+    return m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 ? info.name : "";
 }
 
 SdlFrontEnd::~SdlFrontEnd()
@@ -138,6 +213,17 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT:
         exit();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        m_textureStale = true;
+        m_showAgain = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        if (m_texture) {
+            SDL_DestroyTexture(m_texture);
+            m_texture = nullptr;
+        }
+        m_showAgain = true;
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         setInactive(Background, true);
@@ -225,6 +311,8 @@ void SdlFrontEnd::handleWindowEvent(const SDL_WindowEvent& event)
         setInactive(FocusLost, false);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_showAgain = true;
         present();
         break;
     default:
@@ -298,34 +386,105 @@ void SdlFrontEnd::pointerRelease(Point stagePoint)
     runtime().stage().pointer().release(clampToStage(stagePoint));
 }
 
+bool SdlFrontEnd::prepareTexture(PixelSize size)
+{
+    if (m_texture && size == m_textureSize) {
+        return true;
+    }
+    if (m_texture) {
+        SDL_DestroyTexture(m_texture);
+    }
+    m_texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+    m_textureSize = size;
+    m_textureStale = true;
+    if (!m_texture) {
+        log(Level::Error, "frontend", std::string("cannot make the stage texture: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlFrontEnd::upload(const std::vector<Rectangle>& region)
+{
+    const unsigned char* pixels = m_surface.pixels();
+    const int stride = m_surface.stride();
+    bool failed = false;
+    if (m_textureStale) {
+        failed = SDL_UpdateTexture(m_texture, nullptr, pixels, stride) != 0;
+        m_textureStale = failed;
+    } else {
+        for (const Rectangle& r : region) {
+            const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                                static_cast<int>(r.height)};
+            const unsigned char* first = pixels + std::size_t(rect.y) * stride + std::size_t(rect.x) * 4;
+            failed = SDL_UpdateTexture(m_texture, &rect, first, stride) != 0 || failed;
+        }
+    }
+    if (failed) {
+        log(Level::Error, "frontend", std::string("cannot upload the stage: ") + SDL_GetError());
+        m_textureStale = true;
+    }
+}
+
 void SdlFrontEnd::present()
 {
     Stage& stage = runtime().stage();
-    m_surface.render(stage);
+    const std::vector<Rectangle> region = m_surface.render(stage);
     const PixelSize size{m_surface.width(), m_surface.height()};
-    if (!m_texture || size != m_textureSize) {
-        if (m_texture) {
-            SDL_DestroyTexture(m_texture);
-        }
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                      size.height);
-        m_textureSize = size;
-        if (!m_texture) {
-            log(Level::Error, "frontend", std::string("cannot make the stage texture: ") + SDL_GetError());
-            return;
-        }
+    if (!m_surface.pixels() || !prepareTexture(size)) {
+        return;
     }
-    SDL_UpdateTexture(m_texture, nullptr, m_surface.pixels(), m_surface.stride());
+    const bool changed = !region.empty() || m_textureStale;
+    const bool whole = m_textureStale || m_showAgain;
+    if (changed) {
+        upload(region);
+    }
+    if (!changed && !m_showAgain) {
+        return;
+    }
+    m_showAgain = false;
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GetRendererOutputSize(m_renderer, &drawableWidth, &drawableHeight);
     const Rectangle rect = Letterbox(size.width, size.height, drawableWidth, drawableHeight).contentRect();
     const SDL_Rect target{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
                           static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+    const bool unscaled = target.w == size.width && target.h == size.height;
+    if (!whole && unscaled && isSoftwareRenderer()) {
+        presentRegion(region, target);
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
+}
+
+bool SdlFrontEnd::isSoftwareRenderer() const
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SdlFrontEnd::presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target)
+{
+    // The software renderer draws into the window's framebuffer, which keeps what the last frames left there: the
+    // redrawn rectangles are copied there and only they are sent to the screen.
+    std::vector<SDL_Rect> shown;
+    shown.reserve(region.size());
+    for (const Rectangle& r : region) {
+        const SDL_Rect from{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                            static_cast<int>(r.height)};
+        const SDL_Rect to{target.x + from.x, target.y + from.y, from.w, from.h};
+        SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+        shown.push_back(to);
+    }
+    SDL_RenderFlush(m_renderer);
+    if (SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())) != 0) {
+        log(Level::Error, "frontend", std::string("cannot show the stage: ") + SDL_GetError());
+        m_showAgain = true;
+    }
 }
 
 } // namespace pf

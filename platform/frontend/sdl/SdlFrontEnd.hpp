@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -17,7 +18,9 @@ namespace pf {
 // left mouse button, or the first finger on a touch screen, is the primary touch; Escape and the Android back key
 // are Back; F1 and the menu keys are Menu; minimising (and going to the background, and losing the focus when
 // asked) deactivates the app. The loop sleeps in SDL_WaitEventTimeout until the next frame or timer; on a virtual
-// clock it jumps there instead.
+// clock it jumps there instead. Only what changed is drawn and uploaded; a frame in which nothing changed is not
+// shown again. Without a hardware renderer (OpenGL over a software rasteriser) SDL's software renderer is used,
+// unless SDL_RENDER_DRIVER names one.
 class SdlFrontEnd final : public FrontEnd {
 public:
     struct Options {
@@ -26,6 +29,8 @@ public:
         PixelSize window{960, 640};
         std::optional<PixelSize> screen{};
         bool focusLossDeactivates = false;
+        // Every frame draws and uploads the whole stage, not only what changed.
+        bool fullRedraw = false;
         std::string title = "Pelmo";
     };
 
@@ -39,8 +44,10 @@ public:
     void handleEvent(const SDL_Event& event);
     // A point in window coordinates, in stage pixels.
     Point toStage(double windowX, double windowY) const;
-    // Draws the stage and shows it.
+    // Draws what changed on the stage and shows it; shows it again after an expose even when nothing changed.
     void present();
+    // The name of the SDL renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
     SDL_Window* window() const { return m_window; }
 
 private:
@@ -54,12 +61,23 @@ private:
     void pointerRelease(Point stagePoint);
     Point clampToStage(Point stagePoint) const;
     void pollEvents();
+    void makeRenderer();
+    // Makes the stage texture when missing or of another size; false when it cannot.
+    bool prepareTexture(PixelSize size);
+    void upload(const std::vector<Rectangle>& region);
+    bool isSoftwareRenderer() const;
+    // Shows only the redrawn rectangles, unscaled at target's origin (software renderer only).
+    void presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     PixelSize m_textureSize;
+    // The texture holds nothing yet: the next upload is whole.
+    bool m_textureStale = true;
+    // The window must be shown again even if nothing changed.
+    bool m_showAgain = true;
     StageSurface m_surface;
     unsigned m_inactive = 0;
     Pointer m_pointer = Pointer::None;

@@ -6,6 +6,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "platform/events/PointerEvent.hpp"
+#include "platform/render/RenderContext.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <cairo.h>
@@ -288,6 +289,40 @@ TEST(HeadlessFrontEnd, NeedsAVirtualClock)
 {
     Runtime runtime(std::make_unique<RealClock>());
     EXPECT_THROW(HeadlessFrontEnd(runtime, {}), std::invalid_argument);
+}
+
+// A square whose colour changes without telling the display tree: a partial redraw misses it.
+class SilentlyRecoloured : public DisplayObject {
+public:
+    std::optional<Rectangle> contentBounds() const override { return Rectangle{0, 0, 20, 20}; }
+    void drawContent(RenderContext& context) const override
+    {
+        context.setSourceColor(color, 1.0);
+        cairo_rectangle(context.cairo(), 0, 0, 20, 20);
+        cairo_fill(context.cairo());
+    }
+    std::uint32_t color = 0xFF0000;
+};
+
+TEST(HeadlessFrontEnd, TheRedrawCheckPassesTrackedChangesAndStopsAtAMissedOne)
+{
+    for (const bool silent : {false, true}) {
+        test::TestRuntime t;
+        auto moving = squareButton(10, 10, 30);
+        auto recoloured = std::make_shared<SilentlyRecoloured>();
+        recoloured->setX(100);
+        t.stage().addChild(moving);
+        t.stage().addChild(recoloured);
+        auto tick = t.stage().addEventListener(EventType::EnterFrame, [&](Event&) {
+            moving->setX(moving->x() + 1.5);
+            if (silent) {
+                recoloured->color += 0x10;
+            }
+        });
+        HeadlessFrontEnd frontEnd(t.runtime(), {.script = scriptOf("wait 5 frames"), .checkRedraw = true});
+        EXPECT_EQ(frontEnd.run(), silent ? 1 : 0) << "silent " << silent;
+        EXPECT_EQ(t.logContains("the partial redraw differs from a full one at (100, 0)"), silent);
+    }
 }
 
 } // namespace

@@ -43,6 +43,8 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_FALSE(s.focusLossDeactivates);
              EXPECT_TRUE(s.audio.empty());
              EXPECT_FALSE(s.simulateAccelerometer);
+             EXPECT_FALSE(s.fullRedraw);
+             EXPECT_FALSE(s.checkRedraw);
          }},
         {"environment over default",
          {},
@@ -100,6 +102,13 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_EQ(s.storeFolder, "/tmp/s");
              EXPECT_TRUE(s.focusLossDeactivates);
          }},
+        {"redraws",
+         {"--headless", "--full-redraw"},
+         {{"PELMO_CHECK_REDRAW", "on"}},
+         [](const Settings& s) {
+             EXPECT_TRUE(s.fullRedraw);
+             EXPECT_TRUE(s.checkRedraw);
+         }},
         {"help", {"--help"}, {}, [](const Settings& s) { EXPECT_TRUE(s.help); }},
     };
     for (const Case& c : cases) {
@@ -141,6 +150,7 @@ TEST(Settings, BadValuesAreRejectedWithAMessage)
         {{"--colour", "red"}, {}, "unknown option \"--colour\""},
         {{"stray"}, {}, "unknown option \"stray\""},
         {{"--script", "a.txt"}, {}, "--script and --shots need --headless"},
+        {{"--check-redraw"}, {}, "--check-redraw needs --headless"},
         {{}, {{"PELMO_FRAMES", "many"}}, "PELMO_FRAMES: \"many\" is not a positive whole number"},
         {{"--frames", "4"}, {{"PELMO_SCREEN", "big"}}, "PELMO_SCREEN"},
     };

@@ -1,0 +1,242 @@
+#include "platform/frontend/StageSurface.hpp"
+
+#include "platform/display/ColorTransform.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/graphics/Bitmap.hpp"
+#include "platform/graphics/BitmapData.hpp"
+#include "platform/graphics/GlowFilter.hpp"
+#include "platform/text/TextField.hpp"
+#include "tests/support/TestRuntime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pf {
+namespace {
+
+constexpr int StageWidth = 320;
+constexpr int StageHeight = 480;
+
+// A filled, outlined shape: strokes are what rasterises differently near a clip edge.
+ShapePtr blob(double x, double y, double size, std::uint32_t rgb)
+{
+    auto shape = std::make_shared<Shape>();
+    Graphics& g = shape->graphics();
+    g.lineStyle(3, 0x202020, 1.0, CapsStyle::Round, JointStyle::Miter, 3.0);
+    g.beginFill(rgb, 0.8);
+    g.moveTo(0, 0);
+    g.curveTo(size, 0, size, size * 0.7);
+    g.lineTo(size * 0.2, size);
+    g.endFill();
+    shape->setX(x);
+    shape->setY(y);
+    shape->setRotation(17);
+    return shape;
+}
+
+BitmapFilterPtr glow(std::uint32_t rgb, double blur, bool inner = false)
+{
+    auto filter = std::make_shared<GlowFilter>();
+    filter->color = rgb;
+    filter->blurX = blur;
+    filter->blurY = blur;
+    filter->inner = inner;
+    return filter;
+}
+
+// A stage holding strokes, a group with alpha, a glow, a mask, a text field and a bitmap over a shared buffer.
+struct Scene {
+    explicit Scene(Stage& stage)
+    {
+        stage.setStageSize(StageWidth, StageHeight);
+        auto background = blob(-40, -30, 420, 0x88CCEE);
+        stage.addChild(background);
+        layer = std::make_shared<Sprite>();
+        layer->setAlpha(0.7);
+        stage.addChild(layer);
+        for (int i = 0; i < 6; ++i) {
+            shapes.push_back(blob(20.0 + 45 * i, 40.0 + 61 * i, 60, 0x993300 + 0x1F * i));
+            layer->addChild(shapes.back());
+        }
+        shapes[2]->setFilters({glow(0x00FF00, 8.0)});
+        mask = blob(100, 200, 90, 0);
+        stage.addChild(mask);
+        shapes[3]->setMask(mask);
+        text = std::make_shared<TextField>();
+        text->setText("Partly");
+        text->setX(30);
+        text->setY(300);
+        stage.addChild(text);
+        pixels = std::make_shared<BitmapData>(24, 24, true, 0xFF3366CC);
+        bitmap = std::make_shared<Bitmap>(pixels);
+        bitmap->setX(250.5);
+        bitmap->setY(410.25);
+        stage.addChild(bitmap);
+    }
+
+    SpritePtr layer;
+    std::vector<ShapePtr> shapes;
+    ShapePtr mask;
+    TextFieldPtr text;
+    std::shared_ptr<BitmapData> pixels;
+    std::shared_ptr<Bitmap> bitmap;
+};
+
+// The first pixel where two surfaces differ, as "x,y", or none.
+std::optional<std::string> firstDifference(const StageSurface& a, const StageSurface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height() || !a.pixels() || !b.pixels()) {
+        return "size";
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.pixels() + std::size_t(y) * a.stride());
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.pixels() + std::size_t(y) * b.stride());
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowA[x] != rowB[x]) {
+                return std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+double rowsOf(const std::vector<Rectangle>& region)
+{
+    double rows = 0;
+    for (const Rectangle& band : region) {
+        rows += band.height;
+    }
+    return rows;
+}
+
+struct Change {
+    const char* what;
+    std::function<void(Scene&, Stage&)> apply;
+};
+
+TEST(StageSurface, RedrawsOnlyTheChangedRowsAndMatchesAFullRedraw)
+{
+    const Change changes[] = {
+        {"move", [](Scene& s, Stage&) { s.shapes[0]->setX(s.shapes[0]->x() + 3.3); }},
+        {"alpha", [](Scene& s, Stage&) { s.shapes[1]->setAlpha(0.4); }},
+        {"hide", [](Scene& s, Stage&) { s.shapes[4]->setVisible(false); }},
+        {"colour",
+         [](Scene& s, Stage&) {
+             s.shapes[5]->setColorTransform({0.5, 1, 1, 1, 40, 0, 0, 0});
+         }},
+        {"move a filtered one", [](Scene& s, Stage&) { s.shapes[2]->setY(s.shapes[2]->y() + 5); }},
+        {"filters", [](Scene& s, Stage&) { s.shapes[0]->setFilters({glow(0xFF0000, 6.0, true)}); }},
+        {"remove", [](Scene& s, Stage&) { s.layer->removeChild(s.shapes[1]); }},
+        {"add", [](Scene& s, Stage&) { s.layer->addChild(blob(200, 20, 40, 0x00AA00)); }},
+        {"reorder", [](Scene& s, Stage&) { s.layer->setChildIndex(s.shapes[0].get(), 3); }},
+        {"redraw", [](Scene& s, Stage&) { s.shapes[5]->graphics().drawCircle(10, 10, 12); }},
+        {"text", [](Scene& s, Stage&) { s.text->setText("Partly drawn"); }},
+        {"pixels",
+         [](Scene& s, Stage&) {
+             s.pixels->fillRect({2, 2, 8, 8}, 0xFFFFFF00);
+         }},
+        {"move the mask", [](Scene& s, Stage&) { s.mask->setX(s.mask->x() + 20); }},
+        {"attach a subtree changed off the stage",
+         [](Scene&, Stage& stage) {
+             auto holder = std::make_shared<Sprite>();
+             auto inner = blob(0, 0, 30, 0x4444FF);
+             holder->addChild(inner);
+             inner->setX(5);
+             holder->setX(150);
+             holder->setY(120);
+             stage.addChild(holder);
+         }},
+    };
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    StageSurface partial;
+    StageSurface full;
+    EXPECT_EQ(rowsOf(partial.render(stage)), StageHeight) << "the first render draws everything";
+    EXPECT_TRUE(partial.render(stage).empty()) << "nothing changed";
+    for (const Change& change : changes) {
+        change.apply(scene, stage);
+        const std::vector<Rectangle> region = partial.render(stage);
+        full.renderFull(stage);
+        EXPECT_FALSE(region.empty()) << change.what;
+        EXPECT_LT(rowsOf(region), StageHeight) << change.what;
+        EXPECT_EQ(firstDifference(partial, full), std::nullopt) << change.what;
+        EXPECT_TRUE(partial.render(stage).empty()) << change.what << ": nothing changed since";
+    }
+}
+
+TEST(StageSurface, SettingASameValueIsNoChange)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    StageSurface surface;
+    surface.render(stage);
+    scene.shapes[0]->setX(scene.shapes[0]->x());
+    scene.shapes[0]->setAlpha(scene.shapes[0]->alpha());
+    scene.shapes[0]->setVisible(true);
+    scene.shapes[0]->setMatrix(scene.shapes[0]->matrix());
+    scene.layer->addChild(scene.shapes.back());
+    EXPECT_TRUE(surface.render(stage).empty());
+}
+
+TEST(StageSurface, FullRedrawsWhenForcedOrWhenTheStageChanges)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    StageSurface surface;
+    surface.render(stage);
+    stage.setQuality(RenderQuality::Low);
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight);
+    stage.setStageSize(StageWidth, StageHeight + 10);
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight + 10);
+    EXPECT_EQ(surface.height(), StageHeight + 10);
+    surface.invalidate();
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight + 10);
+    surface.setAlwaysFull(true);
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight + 10) << "forced, even with nothing changed";
+}
+
+TEST(StageSurface, AFrameThatPutsCairoInAnErrorStateDoesNotOutliveIt)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    StageSurface surface;
+    StageSurface reference;
+    surface.render(stage);
+    // A gradient box so small that the gradient's coordinates overflow: cairo fails the surface.
+    auto faulty = std::make_shared<Shape>();
+    GradientStyle gradient;
+    gradient.colors = {0xFF0000, 0x0000FF};
+    gradient.alphas = {1, 1};
+    gradient.ratios = {0, 255};
+    gradient.matrix = {1e-160, 0, 0, 1e-160, 50, 50};
+    faulty->graphics().beginGradientFill(gradient);
+    faulty->graphics().drawRect(0, 0, 100, 100);
+    stage.addChild(faulty);
+    EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight) << "drawn again whole";
+    EXPECT_TRUE(rt.logContains("drawing the stage failed")) << "logged";
+    EXPECT_EQ(cairo_surface_status(surface.surface()), CAIRO_STATUS_SUCCESS) << "a new surface";
+    stage.removeChild(faulty);
+    scene.shapes[0]->setX(scene.shapes[0]->x() + 1);
+    rt.clearLog();
+    surface.render(stage);
+    reference.renderFull(stage);
+    EXPECT_FALSE(rt.logContains("drawing the stage failed"));
+    EXPECT_EQ(firstDifference(surface, reference), std::nullopt);
+}
+
+} // namespace
+} // namespace pf
