@@ -172,6 +172,7 @@ std::shared_ptr<BitmapMovieClip> BitmapMovieClip::generateFromBitmap(const pf::B
 {
     auto handle = std::make_shared<BitmapMovieClip>(bmpId, snap, smooth, stabil);
     handle->m_isHandle = true;
+    handle->detachVectorCopy();
     auto set = std::make_shared<BmpInfos>(snap, smooth);
     set->addFrameInfos(1, std::make_shared<BmpFrameInfos>(image, 0, 0));
     BitmapMovieClipMgr::addBmpInfos(handle->bmpId(), std::move(set));

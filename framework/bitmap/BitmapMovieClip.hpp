@@ -64,9 +64,9 @@ public:
     void gotoAndStop(int frame) override;
     void gotoAndStop(std::string_view frame) override;
     int currentFrame() const override;
-    // Whether the frame set plays (hides the vector timeline's flag).
+    // Whether the frame set plays; while the set holds vectors, whether the vector timeline shown plays.
     bool isPlaying() const override;
-    // The set's count; 0 while there is no set.
+    // The set's count (0 while there is no set), or the vector timeline's while the set holds vectors.
     int totalFrames() const override;
 
 protected:
