@@ -1,6 +1,8 @@
 // The worst cases that the movie format's limits allow: how long one call holds the loop and how much memory the
 // result takes, at the current limits and at the former ones.
 
+#include "framework/bitmap/BitmapMovieClip.hpp"
+#include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/graphics/BitmapData.hpp"
 #include "platform/graphics/ImageDecoder.hpp"
@@ -13,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <malloc.h>
 #include <memory>
@@ -124,6 +128,100 @@ void BM_ConvertClipAtFrameLimit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_ConvertClipAtFrameLimit)->Arg(300)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One symbol of `frames` frames: a shape `width` × `height` units that slides right, so that no two frames are equal.
+std::string slidingShapeMovie(int frames, int width, int height)
+{
+    return "<movie><symbol name=\"S\" frames=\"" + std::to_string(frames) + "\"><place id=\"p\"><shape><rect width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" fill=\"#336699\"/></shape><key frame=\"" + std::to_string(frames) +
+           "\" x=\"700\" tween=\"true\"/></place></symbol></movie>";
+}
+
+struct ShapeClip {
+    std::shared_ptr<pf::ClassSpace> space = pf::ClassSpace::createApplication();
+    std::unique_ptr<pf::Movie> movie;
+};
+
+std::unique_ptr<ShapeClip> loadShapeClip(int frames, int width, int height)
+{
+    auto loaded = std::make_unique<ShapeClip>();
+    auto parsed = pf::MovieParser::parse(slidingShapeMovie(frames, width, height), "limits.movie");
+    loaded->movie = std::make_unique<pf::Movie>(std::make_shared<pf::MovieLibrary>(*parsed, pf::MovieLibrary::Images{}),
+                                                loaded->space, std::vector<std::string>{});
+    return loaded;
+}
+
+constexpr int ShapeFrames = 300;
+constexpr double TabletScale = 2;
+
+// What the bitmap cache took without its pixel budget for a 300-frame clip of a shape `range(1)` units wide and
+// `range(2)` high at a tablet's scale: every frame drawn into a surface of the shape's pixel size (each side brought
+// into the surface limit). Only the first range(0) frames are drawn; "MB at 300 frames" and "s at 300 frames" scale
+// the measure up to the whole clip.
+void BM_BitmapCacheWithoutBudget(benchmark::State& state)
+{
+    const int drawn = static_cast<int>(state.range(0));
+    const int width = static_cast<int>(state.range(1));
+    const int height = static_cast<int>(state.range(2));
+    auto loaded = loadShapeClip(ShapeFrames, width, height);
+    auto clip = std::dynamic_pointer_cast<pf::MovieClip>(loaded->space->create("S"));
+    const int pixelsWide = std::min(pf::BitmapData::MaxSide, static_cast<int>(width * TabletScale));
+    const int pixelsHigh = std::min(pf::BitmapData::MaxSide, static_cast<int>(height * TabletScale));
+    std::vector<std::shared_ptr<pf::BitmapData>> kept;
+    double seconds = 0;
+    for (auto _ : state) {
+        kept.clear();
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 1; frame <= drawn; ++frame) {
+            clip->gotoAndStop(frame);
+            auto bitmap = std::make_shared<pf::BitmapData>(pixelsWide, pixelsHigh, true, 0);
+            bitmap->draw(*clip, pf::Matrix{TabletScale, 0, 0, TabletScale, 0, 0});
+            kept.push_back(std::move(bitmap));
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double frameMB = static_cast<double>(pixelsWide) * pixelsHigh * 4 / (1 << 20);
+    state.counters["MB"] = frameMB * drawn;
+    state.counters["MB at 300 frames"] = frameMB * ShapeFrames;
+    state.counters["s at 300 frames"] = seconds / drawn * ShapeFrames;
+}
+BENCHMARK(BM_BitmapCacheWithoutBudget)
+    ->Args({4, 30000, 400})
+    ->Args({8, 1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same clips through the bitmap cache with its pixel budget: the 30 000-unit shape is beyond the side cap at its
+// first frame, the 1 000-unit one fills the cache's budget and is dropped; both are then shown as vectors. MB is
+// what the cache keeps after the call; during it the cache keeps at most its budget and one frame more.
+void BM_BitmapCacheWithBudget(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    auto loaded = loadShapeClip(ShapeFrames, width, height);
+    pf::LogCapture quiet([](pf::Level, std::string_view, std::string_view) {}, [](std::string_view) {});
+    BitmapMovieClipMgr::setBaseScale(TabletScale);
+    double kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pf::DisplayObjectPtr clip = loaded->space->create("S");
+        const std::size_t before = heapInUse();
+        state.ResumeTiming();
+        BitmapMovieClip::generateFromMovieClip(clip, "bench");
+        state.PauseTiming();
+        kept = static_cast<double>(heapInUse()) - static_cast<double>(before);
+        BitmapMovieClipMgr::flushByIndex("bench");
+        state.ResumeTiming();
+    }
+    BitmapMovieClipMgr::resetForTests();
+    state.counters["MB"] = kept / (1 << 20);
+}
+BENCHMARK(BM_BitmapCacheWithBudget)
+    ->Args({30000, 400})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {

@@ -3,6 +3,7 @@
 #include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/bitmap/BmpInfos.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/Event.hpp"
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -80,6 +82,17 @@ private:
     pf::RenderQuality m_saved = pf::RenderQuality::High;
 };
 
+std::string megabytes(std::size_t bytes)
+{
+    return std::to_string((bytes + (1 << 20) - 1) >> 20);
+}
+
+std::string frameSize(double pixelsWide, double pixelsHigh)
+{
+    auto text = [](double count) { return std::to_string(static_cast<long long>(std::min(count, 1e15))); };
+    return "a frame of " + text(pixelsWide) + " x " + text(pixelsHigh) + " pixels";
+}
+
 std::int64_t nowMs()
 {
     pf::Runtime* runtime = pf::Runtime::current();
@@ -96,6 +109,9 @@ BitmapMovieClip::BitmapMovieClip(std::optional<std::string> bmpId, std::string s
 {
     mcStop();
     setBmpId(bmpId);
+    if (!m_isEditor) {
+        attachVectorCopy();
+    }
     m_added = addEventListener(pf::EventType::AddedToStage, [this](pf::Event& event) {
         if (event.target() == this && !m_initialized && !m_isHandle) {
             initialize();
@@ -156,6 +172,7 @@ std::shared_ptr<BitmapMovieClip> BitmapMovieClip::generateFromBitmap(const pf::B
 {
     auto handle = std::make_shared<BitmapMovieClip>(bmpId, snap, smooth, stabil);
     handle->m_isHandle = true;
+    handle->detachVectorCopy();
     auto set = std::make_shared<BmpInfos>(snap, smooth);
     set->addFrameInfos(1, std::make_shared<BmpFrameInfos>(image, 0, 0));
     BitmapMovieClipMgr::addBmpInfos(handle->bmpId(), std::move(set));
@@ -167,8 +184,11 @@ bool BitmapMovieClip::generate(const pf::DisplayObjectPtr& clip, const std::opti
 {
     std::optional<pf::Matrix> base = BitmapMovieClipMgr::getBaseTransMtrx();
     std::optional<pf::Matrix> render = base && renderTrans ? base->concat(*renderTrans) : base ? base : renderTrans;
+    detachVectorCopy();
     m_genSet = std::make_shared<BmpInfos>(_pixelSnap, _isSmooth, render);
     BitmapMovieClipMgr::addBmpInfos(_bmpId, m_genSet);
+    m_genMatrix = clip->matrix();
+    m_genFrame = clipCurrentFrame(*clip);
     if (render) {
         clip->setMatrix(clip->matrix().concat(*render));
     }
@@ -198,9 +218,18 @@ bool BitmapMovieClip::renderFrames(std::int64_t start, std::optional<std::int64_
     while (true) {
         int total = clipTotalFrames(clip);
         int f = clipCurrentFrame(clip);
-        std::shared_ptr<BmpFrameInfos> frame = generateFrame(clip);
+        std::string refusal;
+        std::shared_ptr<BmpFrameInfos> frame = generateFrame(clip, refusal);
+        if (!frame) {
+            showAsVectors(refusal);
+            return true;
+        }
         for (int n = f; n < f + asyncGenStep && n <= total; ++n) {
             m_genSet->addFrameInfos(n, frame);
+        }
+        if (std::optional<std::string> over = beyondTotalBudget(*frame->bmp())) {
+            showAsVectors(*over);
+            return true;
         }
         if (f + asyncGenStep > total) {
             return true;
@@ -212,6 +241,58 @@ bool BitmapMovieClip::renderFrames(std::int64_t start, std::optional<std::int64_
             return false;
         }
     }
+}
+
+void BitmapMovieClip::showAsVectors(const std::string& reason)
+{
+    pf::DisplayObject& target = *m_asyncGenTarget;
+    target.setMatrix(m_genMatrix);
+    auto* timeline = dynamic_cast<pf::MovieClip*>(&target);
+    if (timeline) {
+        timeline->mcGotoAndStop(m_genFrame);
+    }
+    bool showsItself = dynamic_cast<BitmapMovieClip*>(&target) != nullptr;
+    m_genSet->showAsVectors(showsItself ? nullptr : target.self());
+    pf::log(pf::Level::Warning, "bitmap", "clip \"" + _bmpId + "\" is shown as vectors: " + reason);
+}
+
+void BitmapMovieClip::attachVectorCopy()
+{
+    std::shared_ptr<BmpInfos> set = BitmapMovieClipMgr::getBmpInfos(_bmpId);
+    auto* pattern = set && set->isVectors() ? dynamic_cast<pf::MovieClip*>(set->vectorPattern().get()) : nullptr;
+    if (!pattern) {
+        return;
+    }
+    m_vectorClip = std::dynamic_pointer_cast<pf::MovieClip>(pattern->newInstance());
+    if (m_vectorClip) {
+        m_vectorClip->mcStop();
+        addChild(m_vectorClip);
+    }
+}
+
+void BitmapMovieClip::detachVectorCopy()
+{
+    if (m_vectorClip) {
+        removeChild(m_vectorClip);
+        m_vectorClip.reset();
+    }
+}
+
+const pf::MovieClip* BitmapMovieClip::vectorTimeline() const
+{
+    if (m_vectorClip) {
+        return m_vectorClip.get();
+    }
+    if (!m_isEditor || m_isHandle) {
+        return nullptr;
+    }
+    std::shared_ptr<BmpInfos> set = BitmapMovieClipMgr::getBmpInfos(_bmpId);
+    return set && set->isVectors() ? this : nullptr;
+}
+
+pf::MovieClip* BitmapMovieClip::vectorTimeline()
+{
+    return const_cast<pf::MovieClip*>(std::as_const(*this).vectorTimeline());
 }
 
 void BitmapMovieClip::startAsyncGenerate()
@@ -268,7 +349,7 @@ pf::DisplayObjectPtr BitmapMovieClip::cloneModel(pf::DisplayObject& clip)
     return copy;
 }
 
-std::shared_ptr<BmpFrameInfos> BitmapMovieClip::generateFrame(pf::DisplayObject& clip) const
+std::shared_ptr<BmpFrameInfos> BitmapMovieClip::generateFrame(pf::DisplayObject& clip, std::string& refusal) const
 {
     pf::DisplayObjectPtr drawn = cloneModel(clip);
     auto* container = dynamic_cast<pf::DisplayObjectContainer*>(drawn.get());
@@ -292,14 +373,39 @@ std::shared_ptr<BmpFrameInfos> BitmapMovieClip::generateFrame(pf::DisplayObject&
     pf::Rectangle box = linearPart(m).transformRect({x, y, width, height});
     m.tx = roundHalfUp(-box.x);
     m.ty = roundHalfUp(-box.y);
-    int pixelsWide = std::max(1, static_cast<int>(std::abs(roundHalfUp(box.width))));
-    int pixelsHigh = std::max(1, static_cast<int>(std::abs(roundHalfUp(box.height))));
+    double wide = std::max(1.0, std::abs(roundHalfUp(box.width)));
+    double high = std::max(1.0, std::abs(roundHalfUp(box.height)));
+    if (std::optional<std::string> over = beyondSideCap(wide, high)) {
+        refusal = *over;
+        return nullptr;
+    }
+    int pixelsWide = static_cast<int>(wide);
+    int pixelsHigh = static_cast<int>(high);
     if (drawn.get() != &clip) {
         recursiveAdjustFiltersScaling(*drawn, drawn->matrix().a);
     }
     auto surface = std::make_shared<pf::BitmapData>(pixelsWide, pixelsHigh, true, 0);
     surface->draw(*drawn, m, nullptr, pf::RenderQuality::Best);
     return std::make_shared<BmpFrameInfos>(std::move(surface), -m.tx, -m.ty);
+}
+
+std::optional<std::string> BitmapMovieClip::beyondSideCap(double pixelsWide, double pixelsHigh)
+{
+    if (pixelsWide <= MAX_BMP_SIDE && pixelsHigh <= MAX_BMP_SIDE) {
+        return std::nullopt;
+    }
+    return frameSize(pixelsWide, pixelsHigh) + " is beyond " + std::to_string(MAX_BMP_SIDE) + " pixels a side";
+}
+
+std::optional<std::string> BitmapMovieClip::beyondTotalBudget(const pf::BitmapData& surface)
+{
+    std::size_t total = BitmapMovieClipMgr::totalBytes();
+    std::size_t budget = BitmapMovieClipMgr::byteBudget();
+    if (total <= budget) {
+        return std::nullopt;
+    }
+    return frameSize(surface.width(), surface.height()) + " brings the bitmap cache to " + megabytes(total) +
+           " MB, beyond its budget of " + megabytes(budget) + " MB";
 }
 
 void BitmapMovieClip::recursiveAdjustFiltersScaling(pf::DisplayObject& object, double factor)
@@ -347,8 +453,16 @@ void BitmapMovieClip::initialize()
 {
     m_initialized = true;
     pf::Matrix before = matrix();
-    if (!BitmapMovieClipMgr::isBmpInfos(_bmpId)) {
+    bool rendered = !BitmapMovieClipMgr::isBmpInfos(_bmpId);
+    if (rendered) {
         generate(self(), std::nullopt, {}, 1);
+    }
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        if (rendered) {
+            vectors->mcGotoAndStop(_curFrame);
+        }
+        vectors->pf::MovieClip::play();
+        return;
     }
     std::vector<pf::DisplayObjectPtr> own = children();
     for (const pf::DisplayObjectPtr& child : own) {
@@ -392,14 +506,33 @@ void BitmapMovieClip::updateBmp()
     m_bitmap->setSmoothing(set && set->smooth());
 }
 
+int BitmapMovieClip::currentFrame() const
+{
+    const pf::MovieClip* vectors = vectorTimeline();
+    return vectors ? vectors->mcCurrentFrame() : _curFrame;
+}
+
+bool BitmapMovieClip::isPlaying() const
+{
+    const pf::MovieClip* vectors = vectorTimeline();
+    return vectors ? vectors->pf::MovieClip::isPlaying() : _isPlaying;
+}
+
 int BitmapMovieClip::totalFrames() const
 {
+    if (const pf::MovieClip* vectors = vectorTimeline()) {
+        return vectors->mcTotalFrames();
+    }
     std::shared_ptr<BmpInfos> set = BitmapMovieClipMgr::getBmpInfos(_bmpId);
     return set ? set->totalFrames() : 0;
 }
 
 void BitmapMovieClip::play()
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::play();
+        return;
+    }
     if (totalFrames() <= 1 || _isPlaying) {
         return;
     }
@@ -413,6 +546,10 @@ void BitmapMovieClip::play()
 
 void BitmapMovieClip::stop()
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::stop();
+        return;
+    }
     if (_isPlaying) {
         _isPlaying = false;
         m_tick.disconnect();
@@ -421,6 +558,10 @@ void BitmapMovieClip::stop()
 
 void BitmapMovieClip::nextFrame()
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::nextFrame();
+        return;
+    }
     stop();
     if (_curFrame < totalFrames()) {
         gotoFrame(_curFrame + 1);
@@ -429,6 +570,10 @@ void BitmapMovieClip::nextFrame()
 
 void BitmapMovieClip::prevFrame()
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::prevFrame();
+        return;
+    }
     stop();
     if (_curFrame > 1) {
         gotoFrame(_curFrame - 1);
@@ -437,6 +582,10 @@ void BitmapMovieClip::prevFrame()
 
 void BitmapMovieClip::gotoAndPlay(int frame)
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::gotoAndPlay(frame);
+        return;
+    }
     gotoFrame(frame);
     play();
 }
@@ -450,6 +599,10 @@ void BitmapMovieClip::gotoAndPlay(std::string_view frame)
 
 void BitmapMovieClip::gotoAndStop(int frame)
 {
+    if (pf::MovieClip* vectors = vectorTimeline()) {
+        vectors->pf::MovieClip::gotoAndStop(frame);
+        return;
+    }
     gotoFrame(frame);
     stop();
 }

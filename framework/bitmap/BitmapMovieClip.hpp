@@ -21,12 +21,17 @@ class BmpInfos;
 // set yet; the asset pool builds plain ones under an asset id. Render handles made by the generate functions
 // draw frames into the cache and are never shown. The timeline operations act on the frame set; mc* reach the
 // vector timeline. Labels are not supported.
+// A frame beyond MAX_BMP_SIDE pixels a side is not drawn, and a frame that takes the cache beyond its byte budget
+// is dropped with the frames before it: the set then holds vectors, with a warning, and its clips show and play
+// vector content instead.
 class BitmapMovieClip : public pf::MovieClip {
 public:
     static constexpr const char* CADRE_NAME = "mcCadre";
     static constexpr double STABIL_OFFSET = 2;
     // ms: the rendering time before slicing and the length of one slice.
     static constexpr std::int64_t MAX_GEN_TIME = 1000;
+    // Pixels a side of one frame's surface: the texture size that phone GPUs commonly allow (64 MB a frame).
+    static constexpr int MAX_BMP_SIDE = 4096;
 
     explicit BitmapMovieClip(std::optional<std::string> bmpId = std::nullopt, std::string snap = "never",
                              bool smooth = false, bool stabil = false);
@@ -58,10 +63,10 @@ public:
     void gotoAndPlay(std::string_view frame) override;
     void gotoAndStop(int frame) override;
     void gotoAndStop(std::string_view frame) override;
-    int currentFrame() const override { return _curFrame; }
-    // Whether the frame set plays (hides the vector timeline's flag).
-    bool isPlaying() const { return _isPlaying; }
-    // The set's count; 0 while there is no set.
+    int currentFrame() const override;
+    // Whether the frame set plays; while the set holds vectors, whether the vector timeline shown plays.
+    bool isPlaying() const override;
+    // The set's count (0 while there is no set), or the vector timeline's while the set holds vectors.
     int totalFrames() const override;
 
 protected:
@@ -77,7 +82,17 @@ private:
     bool renderFrames(std::int64_t start, std::optional<std::int64_t> budget);
     void startAsyncGenerate();
     void doAsyncGenerate();
-    std::shared_ptr<BmpFrameInfos> generateFrame(pf::DisplayObject& clip) const;
+    // Null, with the reason, when the frame's surface does not fit the cache's budget.
+    std::shared_ptr<BmpFrameInfos> generateFrame(pf::DisplayObject& clip, std::string& refusal) const;
+    static std::optional<std::string> beyondSideCap(double pixelsWide, double pixelsHigh);
+    // Once a frame is kept: the cache's total is checked after equal frames share their surface.
+    static std::optional<std::string> beyondTotalBudget(const pf::BitmapData& surface);
+    void showAsVectors(const std::string& reason);
+    void attachVectorCopy();
+    void detachVectorCopy();
+    // The timeline shown while the set holds vectors: the copy of the pattern, or this clip's own; null otherwise.
+    pf::MovieClip* vectorTimeline();
+    const pf::MovieClip* vectorTimeline() const;
     static pf::DisplayObjectPtr cloneModel(pf::DisplayObject& clip);
     static void recursiveAdjustFiltersScaling(pf::DisplayObject& object, double factor);
     static void adjustFiltersScaling(pf::DisplayObject& object, double factor);
@@ -103,6 +118,9 @@ private:
     std::weak_ptr<INotifyBitmapGenerate> asyncGenCallBack;
     int asyncGenStep = 1;
     std::shared_ptr<BmpInfos> m_genSet;
+    pf::Matrix m_genMatrix;
+    int m_genFrame = 1;
+    std::shared_ptr<pf::MovieClip> m_vectorClip;
 
     pf::Connection m_tick;
     pf::Connection m_genTick;

@@ -34,3 +34,12 @@ void BitmapMovieClipMgr::flushByIndex(const std::string& id)
         set->free();
     }
 }
+
+std::size_t BitmapMovieClipMgr::totalBytes()
+{
+    std::size_t total = 0;
+    for (const auto& [id, set] : s()._bmpInfos) {
+        total += set ? set->bytes() : 0;
+    }
+    return total;
+}

@@ -19,6 +19,10 @@ void BmpInfos::addFrameInfos(int n, const std::shared_ptr<BmpFrameInfos>& frame)
         previous->bmp()->compare(*frame->bmp())) {
         frame->setBmp(previous->bmp());
     }
+    bool newSurface = previous != frame && (!previous || previous->bmp() != frame->bmp());
+    if (newSurface && frame->bmp()) {
+        m_bytes += std::size_t(frame->bmp()->width()) * std::size_t(frame->bmp()->height()) * BYTES_PER_PIXEL;
+    }
     frames[n] = frame;
     ++_totalFrames;
 }
@@ -35,4 +39,14 @@ void BmpInfos::free()
         frame->free();
     }
     frames.clear();
+    m_bytes = 0;
+    m_vectorPattern.reset();
+}
+
+void BmpInfos::showAsVectors(pf::DisplayObjectPtr pattern)
+{
+    free();
+    _totalFrames = 0;
+    m_isVectors = true;
+    m_vectorPattern = std::move(pattern);
 }

@@ -3,6 +3,7 @@
 #include "framework/bitmap/BitmapMovieClip.hpp"
 #include "framework/bitmap/BitmapMovieClipMgr.hpp"
 #include "framework/utils/UtilsMovieClip.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/graphics/Bitmap.hpp"
 #include "tests/framework/FrameworkFixture.hpp"
@@ -28,6 +29,17 @@ pf::DisplayObjectPtr boxClip(pf::Rectangle box, pf::Matrix matrix = {})
     clip->setMatrix(matrix);
     return clip;
 }
+
+// The warnings of the bitmap cache while it lives.
+struct CacheWarnings {
+    std::vector<std::string> lines;
+    pf::LogCapture capture{[this](pf::Level level, std::string_view tag, std::string_view message) {
+                               if (level == pf::Level::Warning && tag == "bitmap") {
+                                   lines.emplace_back(message);
+                               }
+                           },
+                           [](std::string_view) {}};
+};
 
 } // namespace
 
@@ -316,4 +328,121 @@ TEST_F(BitmapCacheTest, ImageSetsShareTheLoadedPixelsAndFlushingOneLeavesTheImag
     BitmapMovieClipMgr::flushByIndex("first");
     EXPECT_FALSE(image->isDisposed());
     EXPECT_EQ(BitmapMovieClipMgr::getBmpInfos("second")->getFrameInfos(1)->bmp()->getPixel32(3, 2), 0xFF00FF00u);
+}
+
+TEST_F(BitmapCacheTest, PooledClipBeyondTheSideCapShowsAndPlaysVectorsWarnedOnceWhileOneWithinStaysBitmap)
+{
+    BitmapMovieClipMgr::setBaseScale(2);
+    CacheWarnings warnings;
+    AssetsMgr& assets = build(R"(<xml><bitmap/><assets>
+        <asset><id>wide</id><export>Wide3</export></asset>
+        <asset><id>piece</id><export>Piece10</export></asset></assets></xml>)");
+    assets.mallocAssets(nullptr, nullptr);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("\"wide\""), std::string::npos) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[0].find("60000 x 20 pixels"), std::string::npos) << warnings.lines[0];
+    auto set = BitmapMovieClipMgr::getBmpInfos("wide");
+    ASSERT_TRUE(set);
+    EXPECT_TRUE(set->isVectors());
+    EXPECT_EQ(set->getFrameInfos(1), nullptr);
+    EXPECT_EQ(set->bytes(), 0u);
+    EXPECT_EQ(BitmapMovieClipMgr::totalBytes(), BitmapMovieClipMgr::getBmpInfos("piece")->bytes());
+
+    auto first = assets.getAssetInstance("wide");
+    auto second = assets.getAssetInstance("wide");
+    ASSERT_TRUE(first && second);
+    auto clip = std::dynamic_pointer_cast<BitmapMovieClip>(first->content());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->totalFrames(), 3);
+    EXPECT_FALSE(clip->isPlaying());
+    t.stage().addChild(first);
+    t.stage().addChild(second);
+    EXPECT_FALSE(clip->bitmap());
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_NEAR(first->getBounds(&t.stage()).width, 30000, 1);
+    t.tick();
+    EXPECT_EQ(clip->currentFrame(), 2);
+    clip->gotoAndStop(3);
+    EXPECT_EQ(clip->currentFrame(), 3);
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_NEAR(first->getBounds(&t.stage()).x, 6, 0.01);
+    EXPECT_EQ(warnings.lines.size(), 1u);
+
+    auto piece = assets.getAssetInstance("piece");
+    t.stage().addChild(piece);
+    auto pieceClip = std::dynamic_pointer_cast<BitmapMovieClip>(piece->content());
+    ASSERT_TRUE(pieceClip && pieceClip->bitmap());
+    EXPECT_EQ(pieceClip->bitmap()->bitmapData()->width(), 200);
+
+    assets.freeAssets(PatternAsset("wide", PatternAsset::FIND_ON_ID, PatternAsset::MATCH_ALL));
+    EXPECT_FALSE(BitmapMovieClipMgr::isBmpInfos("wide"));
+}
+
+TEST_F(BitmapCacheTest, EditorClipBeyondTheSideCapKeepsItsOwnVectorsInPlace)
+{
+    BitmapMovieClipMgr::setBaseScale(2);
+    CacheWarnings warnings;
+    auto holder = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(create("BannerHolder"));
+    auto other = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(create("BannerHolder"));
+    ASSERT_TRUE(holder && other);
+    auto banner = holder->findChild<BitmapMovieClip>("mcBanner");
+    ASSERT_TRUE(banner);
+    pf::Rectangle before = banner->getBounds(holder.get());
+
+    t.stage().addChild(holder);
+    t.stage().addChild(other);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("\"pkg::Banner\""), std::string::npos) << warnings.lines[0];
+    EXPECT_TRUE(BitmapMovieClipMgr::getBmpInfos("pkg::Banner")->isVectors());
+    EXPECT_FALSE(banner->bitmap());
+    EXPECT_EQ(banner->totalFrames(), 2);
+    EXPECT_EQ(banner->currentFrame(), 1);
+    EXPECT_TRUE(banner->isPlaying());
+    pf::Rectangle after = banner->getBounds(holder.get());
+    EXPECT_NEAR(after.x, before.x, 0.01);
+    EXPECT_NEAR(after.width, before.width, 0.01);
+    t.tick();
+    EXPECT_EQ(banner->currentFrame(), 2);
+    EXPECT_NEAR(banner->getBounds(holder.get()).x, before.x + 6, 0.01);
+    EXPECT_TRUE(other->findChild<BitmapMovieClip>("mcBanner")->isPlaying());
+
+    t.stage().removeChild(holder);
+    EXPECT_FALSE(banner->isPlaying());
+}
+
+TEST_F(BitmapCacheTest, ClipsThatWouldPassTheTotalBudgetShowVectorsUntilRoomIsFreed)
+{
+    BitmapMovieClip::generateFromMovieClip(create("Piece10"), "first");
+    const std::size_t oneClip = BitmapMovieClipMgr::totalBytes();
+    ASSERT_GT(oneClip, 0u);
+    BitmapMovieClipMgr::setByteBudgetForTests(oneClip + oneClip / 2);
+    CacheWarnings warnings;
+
+    BitmapMovieClip::generateFromMovieClip(create("Piece10"), "second");
+    EXPECT_TRUE(BitmapMovieClipMgr::getBmpInfos("second")->isVectors());
+    EXPECT_EQ(BitmapMovieClipMgr::totalBytes(), oneClip);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("budget"), std::string::npos) << warnings.lines[0];
+
+    // A sliced rendering that runs out of room (here, the budget shrinks) ends there and still calls back once.
+    BitmapMovieClipMgr::setByteBudgetForTests(3 * oneClip);
+    auto counter = std::make_shared<GenerateCounter>();
+    auto handle = BitmapMovieClip::generateFromMovieClip(create("Slow10"), "sliced", "never", false, false,
+                                                         std::nullopt, counter);
+    ASSERT_TRUE(handle->isAsyncGen());
+    BitmapMovieClipMgr::setByteBudgetForTests(oneClip + oneClip / 2);
+    for (int ticks = 0; handle->isAsyncGen() && ticks < 20; ++ticks) {
+        t.tick();
+    }
+    EXPECT_EQ(counter->ids, std::vector<std::string>{"sliced"});
+    EXPECT_TRUE(BitmapMovieClipMgr::getBmpInfos("sliced")->isVectors());
+    EXPECT_EQ(BitmapMovieClipMgr::totalBytes(), oneClip);
+    EXPECT_EQ(warnings.lines.size(), 2u);
+
+    BitmapMovieClipMgr::flushByIndex("first");
+    BitmapMovieClip::generateFromMovieClip(create("Piece10"), "third");
+    EXPECT_FALSE(BitmapMovieClipMgr::getBmpInfos("third")->isVectors());
+    EXPECT_EQ(BitmapMovieClipMgr::getBmpInfos("third")->totalFrames(), 10);
+    EXPECT_EQ(BitmapMovieClipMgr::totalBytes(), oneClip);
+    EXPECT_EQ(warnings.lines.size(), 2u);
 }

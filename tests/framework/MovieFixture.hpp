@@ -34,7 +34,8 @@ private:
 // A small movie in the runtime's application space: clips of 10 moving frames, 3 equal frames and 30 frames, an
 // editor bitmap clip class "pkg::Badge" inside "Holder", "Strip" holding "Holder" on frame 1 and the editor bitmap
 // clip "pkg::Star" on frames 2 and 3, and a transform-replay component "Pilot" in "PilotScene".
-// "Slow10" is a SlowClip of 10 frames.
+// "Slow10" is a SlowClip of 10 frames. "Wide3" (3 frames) and the editor bitmap clip class "pkg::Banner" (2 frames,
+// inside "BannerHolder") are 30 000 units wide.
 inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
     pf::Runtime& runtime, std::function<void()> frameCost = [] {})
 {
@@ -64,6 +65,17 @@ inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
   <symbol name="pkg::Badge" class="pkg::Badge" frames="2">
     <place id="b" depth="0" frames="1-2"><shape><rect x="0" y="0" width="20" height="20" fill="#0000ff"/></shape></place>
   </symbol>
+  <symbol name="Wide3" frames="3">
+    <place id="w" depth="0" frames="1-3"><shape><rect x="0" y="0" width="30000" height="10" fill="#ff0000"/></shape>
+      <key frame="3" x="6" tween="true"/></place>
+  </symbol>
+  <symbol name="pkg::Banner" class="pkg::Banner" frames="2">
+    <place id="w" depth="0" frames="1-2"><shape><rect x="0" y="0" width="30000" height="10" fill="#0000ff"/></shape>
+      <key frame="2" x="6"/></place>
+  </symbol>
+  <symbol name="BannerHolder" frames="1">
+    <place id="banner" depth="0" frames="1" name="mcBanner" symbol="pkg::Banner" x="5" y="5"/>
+  </symbol>
   <symbol name="Holder" frames="1">
     <place id="badge" depth="0" frames="1" name="mcBadge" symbol="pkg::Badge" x="5" y="5"/>
   </symbol>
@@ -91,6 +103,7 @@ inline std::shared_ptr<pf::Movie> loadFrameworkMovie(
     const std::shared_ptr<pf::ClassSpace>& space = runtime.service<pf::ClassSpaces>().application();
     space->registerClass("pkg::Badge", [] { return std::make_shared<BitmapMovieClip>(); });
     space->registerClass("pkg::Star", [] { return std::make_shared<BitmapMovieClip>(); });
+    space->registerClass("pkg::Banner", [] { return std::make_shared<BitmapMovieClip>(); });
     space->registerClass("SlowClip", [frameCost] { return std::make_shared<SlowClip>(frameCost); });
     space->registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
     auto movie = pf::Movie::fromText(Xml, "framework.movie", {}, space);
