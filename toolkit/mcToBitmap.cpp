@@ -720,6 +720,7 @@ bool mcToBitmap::convertBitmaps()
     }
     if (!stored) {
         if (!record.vBD) {
+            result = withinBudget(result);
             record.vBD = result;
             if (vTrace) {
                 m_memoryBytes += estimatedBytes(*result);
@@ -746,6 +747,31 @@ bool mcToBitmap::convertBitmaps()
         return true;
     }
     return false;
+}
+
+std::shared_ptr<pf::BitmapData> mcToBitmap::withinBudget(std::shared_ptr<pf::BitmapData> bitmap)
+{
+    const std::int64_t bytes = std::int64_t(bitmap->width()) * bitmap->height() * 4;
+    if (!m_beyondBudget && m_keptBytes + bytes <= byteBudget()) {
+        m_keptBytes += bytes;
+        return bitmap;
+    }
+    if (!m_beyondBudget) {
+        m_beyondBudget = true;
+        pf::log(pf::Level::Warning, "bitmap",
+                "clip \"" + m_clipName + "\" keeps its frames from " + std::to_string(vFrameStart) +
+                    " on empty: a frame of " + std::to_string(bitmap->width()) + " x " +
+                    std::to_string(bitmap->height()) + " pixels brings its bitmaps beyond their budget of " +
+                    std::to_string(byteBudget() >> 20) + " MB");
+    }
+    bitmap->dispose();
+    return std::make_shared<pf::BitmapData>(1, 1, true, 0);
+}
+
+std::int64_t& mcToBitmap::byteBudget()
+{
+    static std::int64_t budget = MAX_KEPT_BYTES;
+    return budget;
 }
 
 std::optional<bitmapObject> mcToBitmap::getBitmapObject(const Frames& frame) const

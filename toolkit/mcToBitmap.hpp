@@ -39,6 +39,9 @@ public:
     static constexpr int vMaxSize = 2048;
     static constexpr int vMinSize = 4;
     static constexpr std::int64_t vMaxTimerConversion = 1000;
+    // The most pixel bytes one converter keeps: the frames beyond are kept empty, with one warning.
+    static constexpr std::int64_t MAX_KEPT_BYTES = std::int64_t(256) << 20;
+    static void setByteBudgetForTests(std::int64_t bytes) { byteBudget() = bytes; }
 
     static std::shared_ptr<mcToBitmap> create(std::shared_ptr<pf::MovieClip> clip = nullptr, Frames frames = 0,
                                               double resolution = 1.0, bool transparent = false,
@@ -125,12 +128,17 @@ private:
     bool scanForFilters(pf::MovieClip& clip);
     std::shared_ptr<puppetObject> scanPuppet(pf::MovieClip& clip);
     void bitmapPuppetConversion();
+    // The frame's pixels, or an empty bitmap once they would bring the kept pixels beyond the budget.
+    std::shared_ptr<pf::BitmapData> withinBudget(std::shared_ptr<pf::BitmapData> bitmap);
+    static std::int64_t& byteBudget();
     std::shared_ptr<pf::MovieClip> m_source;
     int m_leafCount = 0;
 
     std::string m_clipName;
     // The estimated memory of the stored bitmaps, counted only with vTrace.
     std::int64_t m_memoryBytes = 0;
+    std::int64_t m_keptBytes = 0;
+    bool m_beyondBudget = false;
     bool m_started = false;
     bool m_destroyed = false;
     pf::Connection m_loop;

@@ -1,5 +1,6 @@
 #include "toolkit/mcToBitmap.hpp"
 
+#include "platform/core/Log.hpp"
 #include "platform/graphics/BlurFilter.hpp"
 #include "platform/graphics/GlowFilter.hpp"
 #include "platform/movie/ClassSpace.hpp"
@@ -102,6 +103,37 @@ TEST_F(ConverterTest, StoresCroppedDistinctBitmapsWithTheirOffsets)
     EXPECT_FALSE(converter->vAnimsList[0]);
     ASSERT_TRUE(converter->vLabelsDictionary);
     EXPECT_EQ(converter->vLabelsDictionary->at("anim_end"), 3);
+}
+
+TEST_F(ConverterTest, FramesBeyondTheByteBudgetAreKeptEmptyWithOneWarning)
+{
+    // The square (400 bytes) and the empty frame fit; the 2048 px bar does not.
+    mcToBitmap::setByteBudgetForTests(1000);
+    std::vector<std::string> warnings;
+    pf::LogCapture capture(
+        [&](pf::Level level, std::string_view, std::string_view text) {
+            if (level == pf::Level::Warning) {
+                warnings.emplace_back(text);
+            }
+        },
+        [](std::string_view) {});
+    bool done = false;
+    auto converter =
+        mcToBitmap::create(make("Box"), 0, 1.0, true, nullptr, 0, mcToBitmap::Callback([&] { done = true; }));
+    rt.tick();
+    mcToBitmap::setByteBudgetForTests(mcToBitmap::MAX_KEPT_BYTES);
+
+    ASSERT_TRUE(done);
+    ASSERT_EQ(converter->vBitmapIndex, 4);
+    const auto& tab = converter->vBDTab;
+    EXPECT_EQ(tab[0].vBD->width(), 10);
+    EXPECT_EQ(tab[2].vBD->width(), 1);
+    EXPECT_EQ(tab[3].vBD->width(), 1);
+    EXPECT_EQ(tab[3].vBD->height(), 1);
+    EXPECT_EQ(tab[3].vBD->getPixel32(0, 0), 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("keeps its frames from 6 on empty"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("beyond their budget"), std::string::npos) << warnings[0];
 }
 
 TEST_F(ConverterTest, FramesArgument)
