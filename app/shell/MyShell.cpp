@@ -178,8 +178,7 @@ void MyShell::onGameReady()
     if (!ScreenFactory::isAidePreGame(screen.get()) || isCurScreenReady) {
         const std::string message =
             "WARNING : MyShell::onGameReady : aucune aide avant le jeu n'attend le jeu ; ignoré";
-        MySystem::traceDebug(message);
-        pf::log(pf::Level::Warning, "shell", message);
+        MySystem::traceAndLog(pf::Level::Warning, "shell", message);
         return;
     }
     hostScreenReady(*screen);

@@ -289,8 +289,7 @@ void ShellDefaultRender::failStartUp(const std::string& what)
 {
     const std::string message =
         "ERROR : ShellDefaultRender::onAssetsMiniLoaded : fichier absent ou illisible : " + what;
-    MySystem::traceDebug(message);
-    pf::log(pf::Level::Error, "shell", message);
+    MySystem::traceAndLog(pf::Level::Error, "shell", message);
     if (auto* device = MobileDeviceMgr::getInstance()) {
         device->exit();
     }

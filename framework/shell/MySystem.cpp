@@ -121,6 +121,14 @@ void MySystem::traceDebug(std::string_view line)
     }
 }
 
+void MySystem::traceAndLog(pf::Level level, std::string_view tag, std::string_view line)
+{
+    if (s().traceSink) {
+        s().traceSink(line);
+    }
+    pf::log(level, tag, line);
+}
+
 bool MySystem::isHttp(const pf::Stage* /*root*/)
 {
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Log.hpp"
 #include "platform/display/RenderQuality.hpp"
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
     // The trace sink: discards every line, unless a test installs a sink or the log writes debug lines
     // (PELMO_LOG=debug), where each line goes to the log at debug level under the tag "trace".
     static void traceDebug(std::string_view line);
+    // A trace line that the user or a parent must also see: to the trace sink, and to the log at its level.
+    static void traceAndLog(pf::Level level, std::string_view tag, std::string_view line);
     using TraceSink = std::function<void(std::string_view)>;
     static void setTraceSink(TraceSink sink) { s().traceSink = std::move(sink); }
 

@@ -1,6 +1,5 @@
 #include "toolkit/mcToBitmap.hpp"
 
-#include "platform/core/Log.hpp"
 #include "platform/graphics/BlurFilter.hpp"
 #include "platform/graphics/GlowFilter.hpp"
 #include "platform/movie/ClassSpace.hpp"
@@ -109,14 +108,7 @@ TEST_F(ConverterTest, FramesBeyondTheByteBudgetAreKeptEmptyWithOneWarning)
 {
     // The square (400 bytes) and the empty frame fit; the 2048 px bar does not.
     mcToBitmap::setByteBudgetForTests(1000);
-    std::vector<std::string> warnings;
-    pf::LogCapture capture(
-        [&](pf::Level level, std::string_view, std::string_view text) {
-            if (level == pf::Level::Warning) {
-                warnings.emplace_back(text);
-            }
-        },
-        [](std::string_view) {});
+    rt.clearLog();
     bool done = false;
     auto converter =
         mcToBitmap::create(make("Box"), 0, 1.0, true, nullptr, 0, mcToBitmap::Callback([&] { done = true; }));
@@ -131,9 +123,11 @@ TEST_F(ConverterTest, FramesBeyondTheByteBudgetAreKeptEmptyWithOneWarning)
     EXPECT_EQ(tab[3].vBD->width(), 1);
     EXPECT_EQ(tab[3].vBD->height(), 1);
     EXPECT_EQ(tab[3].vBD->getPixel32(0, 0), 0u);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("keeps its frames from 6 on empty"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("beyond their budget"), std::string::npos) << warnings[0];
+    const auto& lines = rt.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("warning bitmap: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("keeps its frames from 6 on empty"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("beyond their budget"), std::string::npos) << lines[0];
 }
 
 TEST_F(ConverterTest, FramesArgument)

@@ -52,8 +52,7 @@ std::vector<PuzzleLevel::PartMarkers> PuzzleLevel::playableParts(const pf::Displ
         if (!final) {
             const std::string line = "WARNING : PuzzleLevel::build : level=" + std::string(level) +
                                      " ; item=" + start->className() + " ; pas de place finale, piece ignoree";
-            MySystem::traceDebug(line);
-            pf::log(pf::Level::Warning, "game3", line);
+            MySystem::traceAndLog(pf::Level::Warning, "game3", line);
             continue;
         }
         parts.push_back({std::move(start), std::move(final)});

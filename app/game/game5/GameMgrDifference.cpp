@@ -227,8 +227,7 @@ void GameMgrDifference::initCard()
         gameContainer->addChild(jauge);
     } else {
         const std::string line = "WARNING : GameMgrDifference::initCard : pas de jauge " + jaugeId + " ; aucune jauge";
-        MySystem::traceDebug(line);
-        pf::log(pf::Level::Warning, "game5", line);
+        MySystem::traceAndLog(pf::Level::Warning, "game5", line);
     }
     updateJauge();
 }

@@ -90,8 +90,7 @@ std::vector<int> MyCard::drawDiffs(double rate)
         const std::string line = "WARNING : MyCard::drawDiffs : carte=" + (desc ? desc->id : std::string("?")) +
                                  " ; zones=" + std::to_string(m) + " ; moins de " + std::to_string(NB_DIFFS_MIN) +
                                  " differences";
-        MySystem::traceDebug(line);
-        pf::log(pf::Level::Warning, "game5", line);
+        MySystem::traceAndLog(pf::Level::Warning, "game5", line);
     }
     const int n = std::min(m, NB_DIFFS);
     _goalNbDiffs = goalFor(n, rate);

@@ -42,12 +42,6 @@ std::optional<double> readReal(const std::optional<std::string>& text)
     return value;
 }
 
-void reportError(const std::string& line)
-{
-    MySystem::traceDebug(line);
-    pf::log(pf::Level::Error, "game6", line);
-}
-
 // Index round(r * (n - 1)) of a list of n > 0 items.
 std::size_t pickIndex(std::size_t n, double r)
 {
@@ -138,7 +132,7 @@ void GameMgrAimants::checkLevelRanges()
         if (levelCandidates(rate).empty()) {
             std::ostringstream text;
             text << "ERROR : GameMgrAimants::init : pas de niveau pour un taux de " << rate;
-            reportError(text.str());
+            MySystem::traceAndLog(pf::Level::Error, "game6", text.str());
         }
     }
 }
@@ -148,8 +142,9 @@ std::optional<int> GameMgrAimants::drawLevelAt(double rate, const SavedDatasPelm
     std::vector<int> candidates = levelCandidates(rate);
     if (candidates.empty()) {
         const std::optional<int> nearest = nearestLevel(rate);
-        reportError(noLevelMessage(rate) +
-                    (nearest ? " ; niveau le plus proche : " + std::to_string(*nearest) : " ; aucun niveau"));
+        MySystem::traceAndLog(pf::Level::Error, "game6",
+                              noLevelMessage(rate) + (nearest ? " ; niveau le plus proche : " + std::to_string(*nearest)
+                                                              : " ; aucun niveau"));
         return nearest;
     }
     if (candidates.size() > 1 && record) {

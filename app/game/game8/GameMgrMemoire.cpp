@@ -149,8 +149,7 @@ std::vector<std::string> GameMgrMemoire::checkTurnTable()
         if (!fault.empty()) {
             const std::string line =
                 "ERROR : GameMgrMemoire::checkTurnTable : tour=" + std::to_string(turn) + " ; " + fault;
-            MySystem::traceDebug(line);
-            pf::log(pf::Level::Error, "game8", line);
+            MySystem::traceAndLog(pf::Level::Error, "game8", line);
             faults.push_back(line);
         }
     }

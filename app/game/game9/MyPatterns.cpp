@@ -18,16 +18,6 @@
 
 namespace game9 {
 
-namespace {
-
-void report(pf::Level level, const std::string& line)
-{
-    MySystem::traceDebug(line);
-    pf::log(level, "game9", line);
-}
-
-} // namespace
-
 MyPatterns::MyPatterns(GameMgrBataille& manager, pf::DisplayObjectContainerPtr levelZone, DepthMgr& depths)
     : doMode([](std::int32_t) {})
     , gMgr(&manager)
@@ -57,13 +47,14 @@ void MyPatterns::initDescs()
             std::ostringstream text;
             text << "WARNING : MyPatterns::initDescs : vague=" << desc->id << " ; images=" << wave.frames().size()
                  << " ; coef=" << wave.coef() << " ; aucune image a jouer, jamais choisie";
-            report(pf::Level::Warning, text.str());
+            MySystem::traceAndLog(pf::Level::Warning, "game9", text.str());
         }
     }
     for (int cycle = 0; cycle < MAX_TENSION_CYCLE; ++cycle) {
         const double stage = getLinearTensionMaxCycle(cycle * TENSION_CYCLE);
         if (std::none_of(descs.begin(), descs.end(), [stage](const auto& desc) { return desc->isCandidate(stage); })) {
-            report(pf::Level::Error, "ERROR : MyPatterns::initDescs : " + noCandidateText(stage));
+            MySystem::traceAndLog(pf::Level::Error, "game9",
+                                  "ERROR : MyPatterns::initDescs : " + noCandidateText(stage));
         }
     }
 }
@@ -156,8 +147,9 @@ void MyPatterns::doModeGame(std::int32_t dt)
         std::shared_ptr<MyPatternDesc> desc = getPatternFromTension(due);
         if (!desc) {
             // Nothing can come for the rest of the play: the waves already running go on.
-            report(pf::Level::Error, "ERROR : MyPatterns::doModeGame : " +
-                                         noCandidateText(getLinearTensionMaxCycle(due)) + " ; plus de vague");
+            MySystem::traceAndLog(pf::Level::Error, "game9",
+                                  "ERROR : MyPatterns::doModeGame : " + noCandidateText(getLinearTensionMaxCycle(due)) +
+                                      " ; plus de vague");
             nextTimeDrawItem = std::numeric_limits<double>::infinity();
             break;
         }
