@@ -447,83 +447,58 @@ int FilterRenderer::passes(int requested) const
 
 FilterInsets FilterRenderer::insets(const BitmapFilter& filter) const
 {
-    auto blurOf = [&](double blurX, double blurY, int quality) {
-        const int n = passes(quality);
-        return std::pair{blurRadius(blurX) * n, blurRadius(blurY) * n};
-    };
-    switch (filter.kind()) {
-    case FilterKind::Blur: {
-        const auto& f = static_cast<const BlurFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return {rx, ry, rx, ry};
-    }
-    case FilterKind::Glow: {
-        const auto& f = static_cast<const GlowFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return f.inner ? FilterInsets{} : FilterInsets{rx, ry, rx, ry};
-    }
-    case FilterKind::DropShadow: {
-        const auto& f = static_cast<const DropShadowFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return f.inner ? FilterInsets{} : spread(rx, ry, offsetOf(f.distance, f.angle), false);
-    }
-    case FilterKind::Bevel: {
-        const auto& f = static_cast<const BevelFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return f.type == BitmapFilterType::Inner ? FilterInsets{} : spread(rx, ry, offsetOf(f.distance, f.angle), true);
-    }
-    case FilterKind::GradientBevel: {
-        const auto& f = static_cast<const GradientBevelFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return f.type == BitmapFilterType::Inner ? FilterInsets{} : spread(rx, ry, offsetOf(f.distance, f.angle), true);
-    }
-    case FilterKind::GradientGlow: {
-        const auto& f = static_cast<const GradientGlowFilter&>(filter);
-        const auto [rx, ry] = blurOf(f.blurX, f.blurY, f.quality);
-        return f.type == BitmapFilterType::Inner ? FilterInsets{}
-                                                 : spread(rx, ry, offsetOf(f.distance, f.angle), false);
-    }
-    case FilterKind::ColorMatrix:
-    case FilterKind::Convolution:
-        return {};
-    }
-    return {};
+    return extent(filter, false);
 }
 
 FilterInsets FilterRenderer::reach(const BitmapFilter& filter) const
 {
-    auto around = [&](double blurX, double blurY, int quality, Offset offset) {
+    return extent(filter, true);
+}
+
+FilterInsets FilterRenderer::extent(const BitmapFilter& filter, bool reads) const
+{
+    // An inner filter draws nothing outside, but reads as far as its blur and offset go.
+    auto around = [&](double blurX, double blurY, int quality, Offset offset, bool inner, bool bothWays) {
+        if (inner && !reads) {
+            return FilterInsets{};
+        }
         const int n = passes(quality);
-        return spread(blurRadius(blurX) * n, blurRadius(blurY) * n, offset, true);
+        return spread(blurRadius(blurX) * n, blurRadius(blurY) * n, offset, bothWays || reads);
     };
     switch (filter.kind()) {
     case FilterKind::Blur: {
         const auto& f = static_cast<const BlurFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, {});
+        return around(f.blurX, f.blurY, f.quality, {}, false, true);
     }
     case FilterKind::Glow: {
         const auto& f = static_cast<const GlowFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, {});
+        return around(f.blurX, f.blurY, f.quality, {}, f.inner, true);
     }
     case FilterKind::DropShadow: {
         const auto& f = static_cast<const DropShadowFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle), f.inner, false);
     }
     case FilterKind::Bevel: {
         const auto& f = static_cast<const BevelFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle), f.type == BitmapFilterType::Inner,
+                      true);
     }
     case FilterKind::GradientBevel: {
         const auto& f = static_cast<const GradientBevelFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle), f.type == BitmapFilterType::Inner,
+                      true);
     }
     case FilterKind::GradientGlow: {
         const auto& f = static_cast<const GradientGlowFilter&>(filter);
-        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle));
+        return around(f.blurX, f.blurY, f.quality, offsetOf(f.distance, f.angle), f.type == BitmapFilterType::Inner,
+                      false);
     }
     case FilterKind::ColorMatrix:
         return {};
     case FilterKind::Convolution: {
+        if (!reads) {
+            return {};
+        }
         const auto& f = static_cast<const ConvolutionFilter&>(filter);
         const int x = std::clamp(f.matrixX, 0, MaxKernelSide) / 2 + 1;
         const int y = std::clamp(f.matrixY, 0, MaxKernelSide) / 2 + 1;

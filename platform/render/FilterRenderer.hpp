@@ -28,6 +28,8 @@ public:
     void apply(const BitmapFilter& filter, cairo_surface_t* surface) const;
 
 private:
+    // How far the output reaches (reads false) or the input is read (reads true), per side.
+    FilterInsets extent(const BitmapFilter& filter, bool reads) const;
     int passes(int requested) const;
 
     RenderQuality m_quality;
