@@ -25,7 +25,7 @@
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/sound/Mixer.hpp"
-#include "tests/app/game/frame/FakeGameShell.hpp"
+#include "tests/support/game/FakeGameShell.hpp"
 #include "toolkit/Toolz.hpp"
 
 #include <benchmark/benchmark.h>

@@ -41,13 +41,14 @@ protected:
     virtual std::vector<PatternAsset> getGamePatternAsset() const;
     // The game's assets are allocated: by default tells the shell the game is ready.
     virtual void onGameReady();
+    // The allocation's progress: done of total assets; nothing to allocate is all allocated.
+    void onMallocProgress(int done, int total);
 
     pf::SpritePtr gameContainer;
     IGameShell* shell = nullptr;
 
 private:
     void onAssetsLoaded();
-    void onMallocProgress(int done, int total);
     void onMallocEnd();
 
     double _mallocRate = 0;

@@ -2,9 +2,7 @@
 
 #include "app/game/IGameShell.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
-#include "app/shell/GameShellPelmo.hpp"
 #include "app/shell/datas/SavedDatasPelmoGame.hpp"
-#include "framework/shell/MySystem.hpp"
 
 void GameMgrAssetsPelmo::init(IGameShell& host, const pf::SpritePtr& container,
                               std::shared_ptr<SavedDatasPelmoGame> record)
@@ -15,14 +13,7 @@ void GameMgrAssetsPelmo::init(IGameShell& host, const pf::SpritePtr& container,
 
 void GameMgrAssetsPelmo::destroy()
 {
-    if (savedDatas) {
-        if (auto* pelmo = dynamic_cast<GameShellPelmo*>(shell)) {
-            pelmo->setGameSavedDatas(gameId(), *savedDatas);
-        } else {
-            MySystem::traceDebug("WARNING : GameMgrAssetsPelmo::destroy : game=" + gameId() +
-                                 " ; pas de shell pour ranger la sauvegarde");
-        }
-    }
+    IGameShell::saveGameRecord(shell, gameId(), savedDatas.get());
     myHUD.reset();
     savedDatas.reset();
     GameMgrAssets::destroy();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class IGameMgr;
@@ -25,4 +26,14 @@ public:
     // Null when none.
     virtual std::shared_ptr<IMyHUD> getCurGameHUD() const = 0;
     virtual std::shared_ptr<IGameMgr> getCurGame() const = 0;
+    // The id of the mission chosen last.
+    virtual const std::string& gameId() const = 0;
+    // Puts the game's record into the current profile and stores it at once.
+    virtual void setGameSavedDatas(std::string_view gameId, const SavedDatasPelmoGame& record) = 0;
+    // Shows the in-game help over the paused game.
+    virtual void openInGameHelp(bool fromBackground = false) = 0;
+
+    // What a game does with its record when it is destroyed: hands it to the shell, with a warning when there is
+    // no shell to keep it. Nothing without a record.
+    static void saveGameRecord(IGameShell* shell, std::string_view gameId, const SavedDatasPelmoGame* record);
 };

@@ -13,6 +13,11 @@
 
 GameShell::~GameShell()
 {
+    releaseGameAndHUD();
+}
+
+void GameShell::releaseGameAndHUD()
+{
     if (const auto hud = std::exchange(curHUD, nullptr)) {
         hud->destroy();
     }

@@ -48,6 +48,9 @@ protected:
     virtual std::shared_ptr<IGameMgr> getGameInstance();
     // The running game's id, or "" without a game.
     std::string curGameId() const;
+    // Destroys the HUD and the game still held. The shell that implements the whole game contract calls it from its
+    // own destructor, so that the game's destroy still reaches it (and its record is stored).
+    void releaseGameAndHUD();
 
     pf::SpritePtr gameContainer;
     pf::SpritePtr myHUDContainer;

@@ -31,6 +31,7 @@ GameShellPelmo::GameShellPelmo(pf::Runtime& runtime, pf::LocalStore& stores)
 
 GameShellPelmo::~GameShellPelmo()
 {
+    releaseGameAndHUD();
     if (current == this) {
         current = nullptr;
     }

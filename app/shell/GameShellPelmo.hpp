@@ -55,16 +55,16 @@ public:
     // The current profile's record of a game (empty when it has none).
     SavedDatasPelmoGame getGameSavedDatas(std::string_view gameId) const;
     // Puts the game's record into the current profile and stores it at once.
-    void setGameSavedDatas(std::string_view gameId, const SavedDatasPelmoGame& record);
+    void setGameSavedDatas(std::string_view gameId, const SavedDatasPelmoGame& record) override;
     // Creates profile "0" when the store holds no profile.
     void initProfiles();
 
     SavedDatasStore& savedDatasStore() { return m_store; }
     int getProfileIndex() const { return profileIndex; }
-    const std::string& gameId() const { return _gameId; }
+    const std::string& gameId() const override { return _gameId; }
 
     // Shows the in-game help over the paused game (the HUD's help button, the back key during play, the background).
-    virtual void openInGameHelp(bool /*fromBackground*/ = false) {}
+    void openInGameHelp(bool /*fromBackground*/ = false) override {}
 
     // Makes the one HUD of the type in the HUD layer and initialises it; throws std::logic_error while a HUD is
     // active.

@@ -4,6 +4,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/display/Stage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -11,7 +12,19 @@
 namespace pf {
 namespace {
 thread_local Runtime* t_current = nullptr;
+// The runtimes of this thread that still live, oldest first.
+thread_local std::vector<Runtime*> t_live;
+
+bool isLive(const Runtime* runtime)
+{
+    return std::find(t_live.begin(), t_live.end(), runtime) != t_live.end();
 }
+
+Runtime* newestLive()
+{
+    return t_live.empty() ? nullptr : t_live.back();
+}
+} // namespace
 
 Runtime::Runtime(std::unique_ptr<Clock> clock)
     : Runtime(std::move(clock), Options{})
@@ -20,10 +33,10 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
 
 Runtime::Runtime(std::unique_ptr<Clock> clock, Options options)
     : m_clock(std::move(clock))
-    , m_previousCurrent(t_current)
     , m_frameRate(options.frameRate > 0 ? options.frameRate : 30.0)
     , m_random(options.seed)
 {
+    t_live.push_back(this);
     t_current = this;
     m_frameBase = now();
     m_stage = Stage::create(*this, options.stageWidth, options.stageHeight);
@@ -43,8 +56,9 @@ Runtime::~Runtime()
     m_stage->removeChildren();
     flushReleases();
     m_stage.reset();
+    std::erase(t_live, this);
     if (t_current == this) {
-        t_current = m_previousCurrent;
+        t_current = newestLive();
     }
 }
 
@@ -61,7 +75,7 @@ Runtime::Scope::Scope(Runtime& runtime)
 
 Runtime::Scope::~Scope()
 {
-    t_current = m_previous;
+    t_current = isLive(m_previous) ? m_previous : newestLive();
 }
 
 std::int64_t Runtime::timerMs() const

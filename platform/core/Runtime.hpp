@@ -49,7 +49,8 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime of this thread: the last one made that still lives, or the one a Scope selects.
+    // The runtime of this thread: the one a live Scope selects, else the newest one that still lives (whatever order
+    // the runtimes are destroyed in), else none.
     static Runtime* current();
     class Scope {
     public:
@@ -144,7 +145,6 @@ private:
     void scheduleNextFrame();
 
     std::unique_ptr<Clock> m_clock;
-    Runtime* m_previousCurrent;
     std::shared_ptr<Stage> m_stage;
     double m_frameRate = 30.0;
     TimePoint m_frameBase{};

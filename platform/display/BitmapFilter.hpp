@@ -6,7 +6,8 @@ namespace pf {
 
 enum class FilterKind { Blur, Glow, DropShadow, Bevel, GradientBevel, GradientGlow, ColorMatrix, Convolution };
 
-// Base of the filters a display object carries; the concrete kinds and their rendering live in graphics/.
+// Base of the filters a display object carries; the concrete kinds live in graphics/, their rendering in
+// render/FilterRenderer.
 class BitmapFilter {
 public:
     virtual ~BitmapFilter() = default;

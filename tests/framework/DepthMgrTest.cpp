@@ -67,3 +67,30 @@ TEST(DepthMgrTest, FreeDepthFindsDetachedObjectsByIdentity)
                                  "end items\nzone:2:" +
                                      zone->path() + "\n0::mc=c\n1::mc=b\nend zone");
 }
+
+TEST(DepthMgrTest, EntriesWhoseObjectsLeftAreSkippedAndFreedByIdentity)
+{
+    auto zone = std::make_shared<pf::Sprite>();
+    DepthMgr depths(zone);
+    auto a = addNamed(*zone, "a");
+    depths.setDepth(a, 1);
+    auto b = addNamed(*zone, "b");
+    depths.setDepth(b, 2);
+    auto c = addNamed(*zone, "c");
+    depths.setDepth(c, 3);
+    auto d = addNamed(*zone, "d");
+    depths.setDepth(d, 4);
+    // Two entries leave the container without freeDepth: both now have the same child index.
+    zone->removeChild(b);
+    zone->removeChild(c);
+    depths.freeDepth(c.get());
+    ASSERT_EQ(depths.items().size(), 3u);
+    EXPECT_EQ(depths.items()[1].mc, b);
+
+    // Placing a new object drops the entry still left and orders by the children that remain.
+    auto e = addNamed(*zone, "e");
+    depths.setDepth(e, 2.5);
+    EXPECT_EQ(order(*zone), "a e d ");
+    ASSERT_EQ(depths.items().size(), 3u);
+    EXPECT_EQ(depths.items()[1].mc, e);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "platform/events/PointerEvent.hpp"
+#include "platform/graphics/BitmapData.hpp"
 #include "platform/text/TextField.hpp"
 #include "tests/support/TestRuntime.hpp"
 
@@ -150,4 +151,36 @@ TEST_F(MyFPSTest, MeterOffTheStageDestroysItselfAndStopsListening)
     t.tick(20);
     EXPECT_EQ(reads, readsBefore);
     EXPECT_EQ(text(*meter, "fps10"), "30.0");
+}
+
+TEST_F(MyFPSTest, TheLookOfThePanelAndItsFields)
+{
+    auto meter = onStage();
+    // Blue at 35 % over opaque black, where no text covers the panel.
+    pf::BitmapData drawn(static_cast<int>(MyFPS::PanelWidth), static_cast<int>(MyFPS::PanelHeight), false, 0xFF000000);
+    drawn.draw(*meter);
+    const std::uint32_t panel = drawn.getPixel(57, 26);
+    EXPECT_EQ(panel & 0xFFFF00, 0u);
+    EXPECT_NEAR(static_cast<double>(panel & 0xFF), 0.35 * 255, 1.0);
+
+    const struct {
+        const char* name;
+        double x, y;
+        std::uint32_t color;
+    } fields[] = {
+        {"fps10", 0, 0, 0xFFFFFF},    {"frames10", 0, 14, 0xFFFFFF},    {"lowest10", 18, 14, 0xFF0000},
+        {"fps30", 60, 0, 0xFFFFFF},   {"frames30", 60, 14, 0xFFFFFF},   {"lowest30", 78, 14, 0xFF0000},
+        {"fps150", 125, 0, 0xFFFFFF}, {"frames150", 125, 14, 0xFFFFFF}, {"lowest150", 143, 14, 0xFF0000},
+        {"memory", 190, 0, 0xFFFFFF}, {"highest", 190, 14, 0xFF0000},
+    };
+    const auto content = meter->findChild<pf::Sprite>("content");
+    ASSERT_TRUE(content);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        const auto field = content->findChild<pf::TextField>(f.name);
+        ASSERT_TRUE(field);
+        EXPECT_DOUBLE_EQ(field->x(), f.x);
+        EXPECT_DOUBLE_EQ(field->y(), f.y);
+        EXPECT_EQ(field->defaultTextFormat().color, f.color);
+    }
 }

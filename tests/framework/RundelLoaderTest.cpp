@@ -78,6 +78,34 @@ TEST_F(RundelLoaderTest, ProgressRateCountsFilesOrBytes)
     EXPECT_EQ(atComplete, 1.0);
 }
 
+TEST_F(RundelLoaderTest, AnEmptyQueueHasNothingLeftToLoad)
+{
+    EXPECT_EQ(RundelLoader::create()->getProgressRate(), 1.0);
+}
+
+TEST_F(RundelLoaderTest, TwoLoadersFetchingOneFileKeepTheFirstRegisteredAndFreeTheSecond)
+{
+    std::vector<std::shared_ptr<LoadingFile>> fetched;
+    int complete = 0;
+    const auto listener = [&] {
+        return RundelLoaderListener::create([&complete](RundelLoader&) { ++complete; }, nullptr,
+                                            [&fetched](RundelLoader& l) { fetched.push_back(l.getCurLoadingFile()); });
+    };
+    auto first = textLoader({"catalogue.xml"});
+    auto second = textLoader({"catalogue.xml"});
+    first->load(listener());
+    second->load(listener());
+    for (int i = 0; i < 20 && complete < 2; ++i) {
+        t.tick();
+    }
+    ASSERT_EQ(fetched.size(), 2u);
+    ASSERT_NE(fetched[0], fetched[1]);
+    const auto registered = RundelLoaderMgr::getInstance().getLoadingFile("catalogue.xml");
+    EXPECT_EQ(registered, fetched[0]);
+    EXPECT_FALSE(registered->getLoadedText().empty());
+    EXPECT_TRUE(fetched[1]->getLoadedText().empty()) << "the second fetch is freed";
+}
+
 TEST_F(RundelLoaderTest, DestroyInOnCurrentFileLoadedStopsTheQueueAtOnce)
 {
     for (bool registeredBefore : {false, true}) {

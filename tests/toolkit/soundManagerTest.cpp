@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,19 +217,30 @@ TEST_F(SoundManagerTest, SegmentPasses)
 
 TEST_F(SoundManagerTest, CrossFadeFromASegmentStillStartsTheNewTrack)
 {
-    link("seg", 1000);
-    link("b", 60000);
-    sm().playMusic("seg", 1.0, 0, 100, false, 1000);
-    sm().playMusic("b");
-    // The fade-out lasts about a second; the old passes end meanwhile and must not replay or drop the next track.
-    rt.tick(static_cast<int>(fadeSteps(1.0, 0.0).size()) + 1);
-    ASSERT_TRUE(sm().musicChannel());
-    EXPECT_TRUE(sm().musicChannel()->isPlaying());
-    EXPECT_TRUE(sm().isMusicPlaying());
-    EXPECT_EQ(sm().musicId(), "b");
-    rt.advance(2000);
-    EXPECT_NEAR(sm().musicChannel()->volume(), 1.0, 1e-6);
-    EXPECT_GT(sm().musicChannel()->position(), 1500.0);
+    // The segment's passes end during the fade-out: they fall silent, never replay nor drop the next track.
+    for (const int loops : {1, 1000}) {
+        SCOPED_TRACE(loops);
+        link("seg", 1000);
+        link("b", 60000);
+        sm().playMusic("seg", 1.0, 0, 100, false, loops);
+        sm().playMusic("b");
+        std::vector<pf::SoundChannelPtr> channels{sm().musicChannel()};
+        for (std::size_t step = 0; step <= fadeSteps(1.0, 0.0).size(); ++step) {
+            rt.tick();
+            if (sm().musicChannel() && sm().musicChannel() != channels.back()) {
+                channels.push_back(sm().musicChannel());
+            }
+        }
+        EXPECT_LE(channels.size(), 2u) << "the old segment played again";
+        ASSERT_TRUE(sm().musicChannel());
+        EXPECT_TRUE(sm().musicChannel()->isPlaying());
+        EXPECT_TRUE(sm().isMusicPlaying());
+        EXPECT_EQ(sm().musicId(), "b");
+        rt.advance(2000);
+        EXPECT_NEAR(sm().musicChannel()->volume(), 1.0, 1e-6);
+        EXPECT_GT(sm().musicChannel()->position(), 1500.0);
+        sm().destroy();
+    }
 }
 
 TEST_F(SoundManagerTest, EffectCallbackComesAtTheFirstFrameAtOrAfterItsEndTime)
@@ -337,6 +349,29 @@ TEST_F(SoundManagerTest, EffectLoadsNeverCancelEachOtherAndLoadOnce)
     deliverLoads();
     rt.advance(1000);
     EXPECT_EQ(calls, 3);
+}
+
+TEST_F(SoundManagerTest, ARequestMadeDuringADecodeTakesItsOutcome)
+{
+    // The file is missing for the decode that runs and present for any later one: a request made meanwhile that
+    // decoded on its own would leave the sound loaded.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelmo-sfx-decode";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "tone.mp3").string();
+    int calls = 0;
+    sm().playSFX(path, 1.0, 1, [&] { ++calls; });
+    mixer().waitForLoads();
+    std::filesystem::copy_file(PELMO_FIXTURES "/toolkit/tone.mp3", path);
+    sm().playSFX(path, 1.0, 1, [&] { ++calls; });
+    deliverLoads();
+    EXPECT_EQ(sm().sfxCount(), 0u) << "both waited for the failed decode";
+    sm().playSFX(path, 1.0, 1, [&] { ++calls; });
+    EXPECT_EQ(sm().sfxCount(), 0u) << "nothing was loaded: a new decode starts";
+    EXPECT_EQ(sm().sfxLoadCount(), 1u);
+    deliverLoads();
+    EXPECT_EQ(sm().sfxCount(), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SoundManagerTest, EffectsStillLoadingCountAgainstTheCap)

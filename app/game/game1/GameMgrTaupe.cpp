@@ -476,13 +476,7 @@ void GameMgrTaupe::destroy()
         }
     }
     vCurSpot.clear();
-    if (savedDatas) {
-        if (auto* pelmo = dynamic_cast<GameShellPelmo*>(shell)) {
-            pelmo->setGameSavedDatas(gameId(), *savedDatas);
-        } else {
-            MySystem::traceDebug("WARNING : GameMgrTaupe::destroy : game=1 ; pas de shell pour ranger la sauvegarde");
-        }
-    }
+    IGameShell::saveGameRecord(shell, gameId(), savedDatas.get());
     myHUD.reset();
     shell = nullptr;
     savedDatas.reset();

@@ -275,11 +275,7 @@ void GameMgrPropulsion::destroy()
         m_loader->destroy();
         m_loader.reset();
     }
-    if (savedDatas) {
-        if (auto* pelmo = dynamic_cast<GameShellPelmo*>(shell)) {
-            pelmo->setGameSavedDatas(GAME_ID, *savedDatas);
-        }
-    }
+    IGameShell::saveGameRecord(shell, GAME_ID, savedDatas.get());
     myHUD.reset();
     shell = nullptr;
     savedDatas.reset();

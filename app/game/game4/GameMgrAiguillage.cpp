@@ -7,7 +7,6 @@
 #include "app/game/game4/game4_Interface.hpp"
 #include "app/game/game4/game4_MainNew.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
-#include "app/shell/GameShellPelmo.hpp"
 #include "app/shell/datas/SavedDatasPelmoGame.hpp"
 #include "framework/loading/ApplicationDomainMgr.hpp"
 #include "framework/loading/RundelLoader.hpp"
@@ -207,11 +206,7 @@ void GameMgrAiguillage::removeLife()
 
 void GameMgrAiguillage::destroy()
 {
-    if (record) {
-        if (auto* pelmo = dynamic_cast<GameShellPelmo*>(shell)) {
-            pelmo->setGameSavedDatas(gameId(), *record);
-        }
-    }
+    IGameShell::saveGameRecord(shell, gameId(), record.get());
     shell = nullptr;
     HUD.reset();
     record.reset();

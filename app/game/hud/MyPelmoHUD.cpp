@@ -128,14 +128,10 @@ void MyPelmoHUD::onBtMenuClicked()
 void MyPelmoHUD::onBtHelpClicked()
 {
     auto keep = self();
-    auto* pelmo = dynamic_cast<GameShellPelmo*>(shell);
-    if (!pelmo) {
-        return;
-    }
     if (XitiMgr* xiti = XitiMgr::getInstance()) {
-        xiti->sendStat(std::string(STAT_HELP) + pelmo->gameId());
+        xiti->sendStat(std::string(STAT_HELP) + shell->gameId());
     }
-    pelmo->openInGameHelp();
+    shell->openInGameHelp();
 }
 
 void MyPelmoHUD::switchPause(bool flag)

@@ -54,6 +54,16 @@ TEST(GameMgrAssets, ReportsReadyOnceItsGroupIsAllocatedAndStoresItsRecordOnDestr
     w.shell->killGame();
 }
 
+TEST(GameMgrAssets, NothingToAllocateIsAllAllocated)
+{
+    struct Probe : GameMgrAssets {
+        using GameMgrAssets::onMallocProgress;
+    };
+    const auto game = std::make_shared<Probe>();
+    game->onMallocProgress(0, 0);
+    EXPECT_EQ(game->mallocRate(), 1.0);
+}
+
 TEST(GameMgrAssets, DestroyedBeforeReadyNeverReportsAndLeavesNothingLoaded)
 {
     GameWorld w;

@@ -55,7 +55,11 @@ public:
     std::shared_ptr<IMyHUD> enableGameHUD(std::string_view) override { return nullptr; }
     std::shared_ptr<IMyHUD> getCurGameHUD() const override { return hud; }
     std::shared_ptr<IGameMgr> getCurGame() const override { return game; }
+    const std::string& gameId() const override { return missionId; }
+    void setGameSavedDatas(std::string_view, const SavedDatasPelmoGame&) override {}
+    void openInGameHelp(bool) override {}
 
+    std::string missionId = "6";
     std::shared_ptr<MyPelmoHUD> hud;
     std::shared_ptr<FakeGame> game = std::make_shared<FakeGame>();
     int gameovers = 0;

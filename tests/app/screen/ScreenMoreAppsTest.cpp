@@ -227,6 +227,21 @@ TEST_F(MoreApps, ALoadErrorCoversTheViewAndEveryWayOutOfTheAlertLeadsToTheMenu)
     }
 }
 
+TEST_F(MoreApps, ASecondLoadErrorKeepsTheOneAlert)
+{
+    auto page = open();
+    auto view = page->getView();
+    ASSERT_TRUE(failed(*page));
+    const auto alert = page->getSubScreen();
+    const int layers = page->getContainer()->numChildren();
+    pf::Event again(pf::EventType::IoError);
+    view->dispatchEvent(again);
+    t.advance(300);
+    EXPECT_EQ(page->getSubScreen(), alert);
+    EXPECT_EQ(page->getContainer()->numChildren(), layers);
+    EXPECT_FALSE(device->isLocked());
+}
+
 TEST_F(MoreApps, NothingComesFromADestroyedPage)
 {
     // Destroyed while loading: the failure that arrives later shows nothing.

@@ -1,3 +1,4 @@
+#include "platform/core/VirtualClock.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/events/Timer.hpp"
 #include "tests/support/TestRuntime.hpp"
@@ -206,6 +207,33 @@ TEST(Properties, NullIsAValueAndAbsenceIsNot)
     EXPECT_EQ(clip->textProperty("label"), "run");
     clip->clearProperty("label");
     EXPECT_FALSE(clip->hasProperty("label"));
+}
+
+TEST(CurrentRuntime, StaysALiveRuntimeWhateverTheOrderOfDestruction)
+{
+    auto make = [] { return std::make_unique<Runtime>(std::make_unique<VirtualClock>()); };
+    for (const bool oldestFirst : {true, false}) {
+        SCOPED_TRACE(oldestFirst ? "oldest first" : "newest first");
+        auto older = make();
+        auto newer = make();
+        Runtime* const survivor = oldestFirst ? newer.get() : older.get();
+        (oldestFirst ? older : newer).reset();
+        EXPECT_EQ(Runtime::current(), survivor);
+        (oldestFirst ? newer : older).reset();
+        EXPECT_EQ(Runtime::current(), nullptr);
+    }
+}
+
+TEST(CurrentRuntime, AScopeEndingAfterItsPreviousRuntimeWentFallsBackToALiveOne)
+{
+    auto first = std::make_unique<Runtime>(std::make_unique<VirtualClock>());
+    auto second = std::make_unique<Runtime>(std::make_unique<VirtualClock>());
+    {
+        Runtime::Scope scope(*first);
+        EXPECT_EQ(Runtime::current(), first.get());
+        second.reset();
+    }
+    EXPECT_EQ(Runtime::current(), first.get());
 }
 
 } // namespace

@@ -24,8 +24,8 @@
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/sound/Mixer.hpp"
 #include "tests/app/AppTestSupport.hpp"
-#include "tests/app/game/frame/FakeGameShell.hpp"
 #include "tests/support/TestRuntime.hpp"
+#include "tests/support/game/FakeGameShell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,20 @@ protected:
         RundelLoaderMgr::resetForTests();
         ApplicationDomainMgr::resetForTests();
         BitmapMovieClipMgr::resetForTests();
+    }
+
+    // The app's catalogue with one text replaced, in place of the one the world started with (the HUD's group
+    // loaded again).
+    void useCatalogueWith(const std::string& from, const std::string& to)
+    {
+        std::string text = readFile(Data / "assets.xml");
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        AssetsMgr::resetForTests();
+        catalogue = AssetsMgr::parseCatalogue(text);
+        AssetsMgr::getInstance(catalogue.get());
+        loadGroup("main");
     }
 
     void loadGroup(const std::string& id)

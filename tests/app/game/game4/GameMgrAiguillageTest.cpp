@@ -211,6 +211,19 @@ TEST_F(GameMgrAiguillageTest, TheFirstHoleIsRequestedTwoSecondsAfterTheTrackEven
     EXPECT_DOUBLE_EQ(chute.chutier()->x(), 855);
 }
 
+TEST_F(GameMgrAiguillageTest, ADelayedCallOfTheLastPlayDoesNothingInTheNext)
+{
+    auto game = startGame<GameMgrAiguillage>();
+    auto& c = core(*game);
+    t.advance(1000);
+    game->reset();
+    // The last play's first hole was due now; the new play's comes two seconds after its own track.
+    t.advance(1100);
+    EXPECT_FALSE(c.vNeedHole);
+    t.advance(1000);
+    EXPECT_TRUE(c.vNeedHole);
+}
+
 TEST_F(GameMgrAiguillageTest, ARightPieceScoresByItsLeadAndSpeedsTheTrainUp)
 {
     // An early pick scores the cap; a pick with the train on the cell before the hole scores by its lead.

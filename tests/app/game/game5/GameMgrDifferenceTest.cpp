@@ -1,6 +1,7 @@
 #include "app/game/game5/GameMgrDifference.hpp"
 
 #include "platform/movie/MovieClip.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/game/game5/DifferenceTestWorld.hpp"
 
 #include <gtest/gtest.h>
@@ -377,6 +378,32 @@ TEST_F(GameMgrDifferenceTest, DestroyLeavesTheContainerEmptyAndNothingRunsAfterI
         shell->game.reset();
         shell->ready = 0;
     }
+}
+
+TEST_F(GameMgrDifferenceTest, AMissInTheTickThatEndsTheClockTakesNoLife)
+{
+    auto game = readyGame();
+    play(*game);
+    t.clock().advance(pf::fromMilliseconds(40000));
+    tap(missPoint(*game->getLeftCard()));
+    EXPECT_EQ(game->getCtrTime(), 0);
+    EXPECT_EQ(shell->gameovers, 1);
+    EXPECT_EQ(game->getLife(), 5);
+}
+
+TEST_F(GameMgrDifferenceTest, AMissingGaugeShowsNoneWithAWarning)
+{
+    useCatalogueWith("<id>#GAME5_JAUGE#</id><value>3..7</value>", "<id>#GAME5_JAUGE#</id><value>4..7</value>");
+    gametest::LogLines log;
+    auto game = readyGame();
+    EXPECT_EQ(game->getRightCard()->goalNbDiffs(), 3);
+    EXPECT_FALSE(game->getJauge());
+    const auto warnings = log.at(pf::Level::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("pas de jauge game5_jauge3"), std::string::npos) << warnings[0];
+    play(*game);
+    tap(diffPoint(*game->getLeftCard(), game->getLeftCard()->getDiffs().front()));
+    EXPECT_EQ(game->getCtrDiff(), 1) << "a difference is found without a gauge";
 }
 
 TEST_F(GameMgrDifferenceTest, TheClockEndsThePlayOnceAndPausedTimeNeverCounts)

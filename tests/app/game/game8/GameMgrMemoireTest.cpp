@@ -586,6 +586,19 @@ TEST_F(GameMgrMemoireTest, TheClockRunsInEveryModeButVoidAndEndAndEndsThePlayOnc
     EXPECT_EQ(shell->gameovers, 1);
 }
 
+TEST_F(GameMgrMemoireTest, TheLoadChecksTheTurnTable)
+{
+    // Without the formation of four, which only turns 5 and later use, the first turn still builds.
+    useCatalogueWith("<id>#GAME8_MODEL#</id><value>1..6</value>", "<id>#GAME8_MODEL#</id><value>1..3</value>");
+    gametest::LogLines log;
+    readyGame();
+    const auto errors = log.at(pf::Level::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& line : errors) {
+        EXPECT_NE(line.find("game8_model4"), std::string::npos) << line;
+    }
+}
+
 TEST_F(GameMgrMemoireTest, EveryTurnsFormationAndRowHoldEnoughSlots)
 {
     gametest::LogLines log;
