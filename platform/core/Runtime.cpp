@@ -4,7 +4,6 @@
 #include "platform/core/Log.hpp"
 #include "platform/display/Stage.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -12,19 +11,20 @@
 namespace pf {
 namespace {
 thread_local Runtime* t_current = nullptr;
-// The runtimes of this thread that still live, oldest first.
-thread_local std::vector<Runtime*> t_live;
-
-bool isLive(const Runtime* runtime)
-{
-    return std::find(t_live.begin(), t_live.end(), runtime) != t_live.end();
-}
-
-Runtime* newestLive()
-{
-    return t_live.empty() ? nullptr : t_live.back();
-}
+// The newest runtime of this thread that still lives; each links to the one made before it. Plain pointers, so that
+// a runtime destroyed at exit, after this thread's own objects, still finds them.
+thread_local Runtime* t_newest = nullptr;
 } // namespace
+
+bool Runtime::isLive(const Runtime* runtime)
+{
+    for (const Runtime* live = t_newest; live; live = live->m_older) {
+        if (live == runtime) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Runtime::Runtime(std::unique_ptr<Clock> clock)
     : Runtime(std::move(clock), Options{})
@@ -36,7 +36,11 @@ Runtime::Runtime(std::unique_ptr<Clock> clock, Options options)
     , m_frameRate(options.frameRate > 0 ? options.frameRate : 30.0)
     , m_random(options.seed)
 {
-    t_live.push_back(this);
+    m_older = t_newest;
+    if (m_older) {
+        m_older->m_newer = this;
+    }
+    t_newest = this;
     t_current = this;
     m_frameBase = now();
     m_stage = Stage::create(*this, options.stageWidth, options.stageHeight);
@@ -56,9 +60,12 @@ Runtime::~Runtime()
     m_stage->removeChildren();
     flushReleases();
     m_stage.reset();
-    std::erase(t_live, this);
+    (m_newer ? m_newer->m_older : t_newest) = m_older;
+    if (m_older) {
+        m_older->m_newer = m_newer;
+    }
     if (t_current == this) {
-        t_current = newestLive();
+        t_current = t_newest;
     }
 }
 
@@ -75,7 +82,7 @@ Runtime::Scope::Scope(Runtime& runtime)
 
 Runtime::Scope::~Scope()
 {
-    t_current = isLive(m_previous) ? m_previous : newestLive();
+    t_current = isLive(m_previous) ? m_previous : t_newest;
 }
 
 std::int64_t Runtime::timerMs() const

@@ -143,8 +143,12 @@ public:
 
 private:
     void scheduleNextFrame();
+    static bool isLive(const Runtime* runtime);
 
     std::unique_ptr<Clock> m_clock;
+    // The neighbours in this thread's list of live runtimes.
+    Runtime* m_older = nullptr;
+    Runtime* m_newer = nullptr;
     std::shared_ptr<Stage> m_stage;
     double m_frameRate = 30.0;
     TimePoint m_frameBase{};

@@ -83,9 +83,9 @@ TEST(DepthMgrTest, EntriesWhoseObjectsLeftAreSkippedAndFreedByIdentity)
     // Two entries leave the container without freeDepth: both now have the same child index.
     zone->removeChild(b);
     zone->removeChild(c);
-    depths.freeDepth(c.get());
+    depths.freeDepth(b.get());
     ASSERT_EQ(depths.items().size(), 3u);
-    EXPECT_EQ(depths.items()[1].mc, b);
+    EXPECT_EQ(depths.items()[1].mc, c);
 
     // Placing a new object drops the entry still left and orders by the children that remain.
     auto e = addNamed(*zone, "e");
