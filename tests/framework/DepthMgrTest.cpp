@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string order(const pf::DisplayObjectContainer& zone)
@@ -72,14 +74,13 @@ TEST(DepthMgrTest, EntriesWhoseObjectsLeftAreSkippedAndFreedByIdentity)
 {
     auto zone = std::make_shared<pf::Sprite>();
     DepthMgr depths(zone);
-    auto a = addNamed(*zone, "a");
-    depths.setDepth(a, 1);
-    auto b = addNamed(*zone, "b");
-    depths.setDepth(b, 2);
-    auto c = addNamed(*zone, "c");
-    depths.setDepth(c, 3);
-    auto d = addNamed(*zone, "d");
-    depths.setDepth(d, 4);
+    std::vector<pf::DisplayObjectPtr> placed;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        placed.push_back(addNamed(*zone, name));
+        depths.setDepth(placed.back(), static_cast<double>(placed.size()));
+    }
+    const auto& b = placed[1];
+    const auto& c = placed[2];
     // Two entries leave the container without freeDepth: both now have the same child index.
     zone->removeChild(b);
     zone->removeChild(c);
