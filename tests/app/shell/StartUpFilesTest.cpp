@@ -90,6 +90,8 @@ TEST_F(StartUpFilesTest, EachBadFileIsNamedWithWhatIsWrong)
          },
          "gamemenu.movie", "no symbol 'main_screen_GameMenu'"},
         {"splash not an image", [](const auto& t) { t.truncate("EcranKiwop.jpg", 10); }, "EcranKiwop.jpg", ""},
+        {"splash truncated in its pixels", [](const auto& t) { t.truncate("EcranKiwop.jpg", 45000); }, "EcranKiwop.jpg",
+         "Premature end of JPEG file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
