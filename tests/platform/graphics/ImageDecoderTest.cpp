@@ -175,6 +175,8 @@ TEST(ImageDecoder, BadInputIsAnErrorNamingTheSource)
         {"truncated JPEG", regression("truncated-quad.jpg"), {}, "Premature end of JPEG file"},
         {"truncated progressive JPEG", regression("truncated-quad-progressive.jpg"), {}, "Premature end"},
         {"truncated GIF", regression("truncated-quad.gif"), {}, "truncated"},
+        // One scan for each coefficient and bit: each pass is cheap here, but costs a whole picture at full size.
+        {"JPEG of 505 scans", regression("jpeg-more-than-500-scans.jpg"), {}, "more than 500 scans"},
         {"GIF that a former decoder freed badly", regression("gif-bad-free.gif"), {}, "GIF: "},
         // Each of these ends right after a header that declares a huge size: the size is refused, not the missing
         // pixels, so no buffer was made for them.
