@@ -57,7 +57,8 @@ void configureServices(pf::Runtime& runtime, const pf::Settings& settings, pf::F
 {
     const std::string audio = !settings.audio.empty() ? settings.audio : settings.headless ? "silent" : "sdl";
     runtime.service<pf::Mixer>(runtime, pf::Mixer::Options{.device = audio, .dataFolder = settings.dataFolder});
-    runtime.service<pf::LocalStore>(pf::LocalStore::Settings{.folder = settings.storeFolder});
+    runtime.service<pf::LocalStore>(
+        pf::LocalStore::Settings{.folder = settings.storeFolder, .now = [&runtime] { return runtime.now(); }});
     pf::DeviceOptions device;
     if (!settings.language.empty()) {
         device.language = settings.language;

@@ -17,7 +17,6 @@ namespace {
 using detail::queryText;
 using detail::SqliteStatement;
 
-constexpr int kBusyTimeoutMs = 1000;
 constexpr const char* kFileParts[] = {"", "-wal", "-shm"};
 
 bool isCorruption(int rc)
@@ -45,7 +44,7 @@ Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
         return opened;
     }
     sqlite3_extended_result_codes(opened.db, 1);
-    sqlite3_busy_timeout(opened.db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(opened.db, StoreDatabase::BusyTimeoutMs);
     const auto fail = [&](int rc, std::string error) {
         opened.rc = rc;
         opened.error = std::move(error);
@@ -142,6 +141,7 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
     if (opened.db == nullptr) {
         return Error{path.string() + ": " + opened.error};
     }
+    // The store is open and checked.
     return std::shared_ptr<StoreDatabase>(new StoreDatabase(opened.db, path, std::move(options)));
 }
 
@@ -213,8 +213,8 @@ bool StoreDatabase::applyChanges(const Changes& changes, std::string& reason)
 
 bool StoreDatabase::write(const Changes& changes)
 {
-    std::string reason;
-    if (applyChanges(changes, reason)) {
+    std::string reason = "the file was deleted or replaced since it was opened";
+    if (!hasMoved() && applyChanges(changes, reason)) {
         return true;
     }
     std::string keys;
@@ -247,6 +247,28 @@ std::optional<std::vector<std::string>> StoreDatabase::keys() const
         return std::nullopt;
     }
     return keys;
+}
+
+std::optional<StoreDatabase::Entries> StoreDatabase::readWhole()
+{
+    SqliteStatement statement(m_db, "SELECT key, value FROM entries");
+    Entries entries;
+    while (statement.step()) {
+        entries.emplace(statement.column(0), statement.column(1));
+    }
+    if (!statement.done()) {
+        reportFailure("read", " (all entries)", statement.error());
+        return std::nullopt;
+    }
+    // The store has been read whole in this session.
+    m_readWhole = true;
+    return entries;
+}
+
+bool StoreDatabase::hasMoved() const
+{
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 } // namespace pf

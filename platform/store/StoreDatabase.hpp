@@ -17,7 +17,8 @@ namespace pf {
 class StoreFailureLog;
 
 // One named key-value store: string keys to string values in one SQLite database file.
-// Every write is one transaction, committed and synced (WAL, synchronous=FULL) before the call returns.
+// Every write is one transaction, committed and synced (WAL, synchronous=FULL) before the call returns. No call
+// waits more than BusyTimeoutMs for a lock another connection holds: it fails as busy instead.
 // Values are bytes: UTF-8, empty strings and embedded zeros come back as written. Every failure to open, read or
 // write is said through the failure log with the store's name, the file and SQLite's reason.
 class StoreDatabase {
@@ -32,6 +33,9 @@ public:
     };
     // Key to new value; none deletes the key.
     using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
+    using Entries = std::map<std::string, std::string, std::less<>>;
+
+    static constexpr int BusyTimeoutMs = 5;
 
     // Opens or creates the database at path. A file that is not a sound database is rebuilt: every entry that
     // still reads goes into a new file that takes its place, and the damaged one is renamed aside (path +
@@ -53,6 +57,12 @@ public:
     [[nodiscard]] bool remove(std::string_view key);
     // All keys, in byte order; none when they cannot be listed.
     std::optional<std::vector<std::string>> keys() const;
+    // Every entry, read in one transaction; none when they cannot be read.
+    std::optional<Entries> readWhole();
+    // Whether readWhole() has worked once on this database.
+    bool hasBeenReadWhole() const { return m_readWhole; }
+    // Whether the file at path is no longer the one open (deleted, renamed or replaced). Writes then fail.
+    bool hasMoved() const;
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -65,6 +75,7 @@ private:
     sqlite3* m_db;
     std::filesystem::path m_path;
     Options m_options;
+    bool m_readWhole = false;
 };
 
 } // namespace pf
