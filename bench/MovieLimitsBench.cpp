@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -44,6 +45,12 @@ pf::MovieParser::Limits formerLimits()
     limits.maxStates = FormerStates;
     limits.maxObjects = FormerObjects;
     return limits;
+}
+
+// Limits wide enough for the heaviest frames that the former limits allowed.
+pf::MovieParser::Limits drawingLimits()
+{
+    return formerLimits();
 }
 
 // One symbol of `frames` frames whose `tracks` placements each tween across every frame: frames × tracks states.
@@ -222,6 +229,122 @@ BENCHMARK(BM_BitmapCacheWithBudget)
     ->Args({1000, 1000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The worst frames the drawing limits allow, drawn at a tablet's full screen. Each case is a movie whose symbol S is
+// drawn once into a 2048 × 1536 bitmap; "peak MB" is the process's peak resident size after the draw (run a case
+// alone to read it).
+constexpr int ScreenWide = 2048;
+constexpr int ScreenHigh = 1536;
+
+std::string fullScreenRect()
+{
+    return "<rect width=\"" + std::to_string(ScreenWide) + "\" height=\"" + std::to_string(ScreenHigh) + "\"";
+}
+
+double peakMB()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void drawFrameOf(benchmark::State& state, const std::string& xml)
+{
+    auto space = pf::ClassSpace::createApplication();
+    auto parsed = pf::MovieParser::parse(xml, "limits.movie", drawingLimits());
+    if (!parsed) {
+        state.SkipWithError(parsed.error().c_str());
+        return;
+    }
+    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, pf::MovieLibrary::Images{}), space, {});
+    auto clip = space->create("S");
+    for (auto _ : state) {
+        pf::BitmapData screen(ScreenWide, ScreenHigh, true, 0);
+        screen.draw(*clip);
+    }
+    state.counters["peak MB"] = peakMB();
+}
+
+std::string placement(int i, const std::string& content, const std::string& filters = {})
+{
+    return "<place id=\"p" + std::to_string(i) + "\">" + content + filters + "</place>";
+}
+
+std::string movieOf(const std::string& placements)
+{
+    return "<movie><symbol name=\"S\">" + placements + "</symbol></movie>";
+}
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// A full-screen shape under `range(0)` stacked blurs, each of blur `range(1)` at quality `range(2)`.
+void BM_DrawStackedBlurs(benchmark::State& state)
+{
+    const std::string blur = "<filter kind=\"blur\" blurX=\"" + std::to_string(state.range(1)) + "\" blurY=\"" +
+                             std::to_string(state.range(1)) + "\" quality=\"" + std::to_string(state.range(2)) + "\"/>";
+    drawFrameOf(state, movieOf(placement(0, "<shape>" + fullScreenRect() + " fill=\"#336699\"/></shape>",
+                                         repeated(blur, static_cast<int>(state.range(0))))));
+}
+BENCHMARK(BM_DrawStackedBlurs)->Args({1, 510, 15})->Args({5, 510, 15})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `range(0)` full-screen shapes, each under one glow of blur `range(1)` at quality `range(2)`.
+void BM_DrawGlowingObjects(benchmark::State& state)
+{
+    const std::string glow = "<filter kind=\"glow\" blurX=\"" + std::to_string(state.range(1)) + "\" blurY=\"" +
+                             std::to_string(state.range(1)) + "\" quality=\"" + std::to_string(state.range(2)) + "\"/>";
+    std::string placements;
+    for (int i = 0; i < state.range(0); ++i) {
+        placements += placement(i, "<shape>" + fullScreenRect() + " fill=\"#336699\"/></shape>", glow);
+    }
+    drawFrameOf(state, movieOf(placements));
+}
+BENCHMARK(BM_DrawGlowingObjects)->Args({20, 8, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A full-screen shape filled with a gradient of `range(0)` stops.
+void BM_DrawGradientStops(benchmark::State& state)
+{
+    std::string stops;
+    for (int i = 0; i < state.range(0); ++i) {
+        stops += "<stop ratio=\"" + std::to_string(i * 255 / state.range(0)) + "\" color=\"#" +
+                 (i % 2 == 0 ? "ff0000" : "0000ff") + "\"/>";
+    }
+    drawFrameOf(state,
+                movieOf(placement(0, "<shape>" + fullScreenRect() + "><linearGradient box=\"0 0 2048 1536 30\">" +
+                                         stops + "</linearGradient></rect></shape>")));
+}
+BENCHMARK(BM_DrawGradientStops)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A zigzag path of `range(0)` line commands across the screen, stroked at width `range(1)` (0: filled).
+void BM_DrawPath(benchmark::State& state)
+{
+    std::string d = "M0 0";
+    for (int i = 0; i < state.range(0); ++i) {
+        d += i % 2 == 0 ? " L2048 " : " L0 ";
+        d += std::to_string(i * 1536 / state.range(0));
+    }
+    const std::string style = state.range(1) > 0
+                                  ? "stroke=\"#000000\" strokeWidth=\"" + std::to_string(state.range(1)) + "\""
+                                  : "fill=\"#000000\"";
+    drawFrameOf(state, movieOf(placement(0, "<shape><path " + style + " d=\"" + d + "\"/></shape>")));
+}
+BENCHMARK(BM_DrawPath)->Args({2000000, 0})->Args({2000, 999999})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A full-screen multiline, wrapping text field of `range(0)` characters.
+void BM_DrawText(benchmark::State& state)
+{
+    std::string words = repeated("pelmo ", static_cast<int>(state.range(0) / 6));
+    drawFrameOf(state,
+                movieOf(placement(0, "<text width=\"2048\" height=\"1536\" size=\"" + std::to_string(state.range(1)) +
+                                         "\" multiline=\"true\" wordWrap=\"true\">" + words + "</text>")));
+}
+BENCHMARK(BM_DrawText)->Args({1000000, 12})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {

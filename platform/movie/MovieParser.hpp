@@ -24,9 +24,25 @@ public:
         // Placement states baked over all tracks and frames of the file.
         std::size_t maxStates = 500000;
         // Path commands over all shapes of the file.
-        std::size_t maxPathCommands = 2000000;
+        std::size_t maxPathCommands = 500000;
         // Objects that building one frame of one instance makes, nested instances included.
         std::size_t maxObjects = 5000;
+
+        // What drawing costs. Per element:
+        std::size_t maxShapePathCommands = 20000;
+        std::size_t maxGradientStops = 16;
+        double maxStrokeWidth = 255;
+        std::size_t maxTextBytes = 16384;
+        std::size_t maxFilters = 4;
+        // Over one placement's filters: the blur passes (each filter's quality) and the blur times the passes,
+        // which is how far the filtered surface reaches beyond the object.
+        int maxBlurPasses = 6;
+        double maxBlurReach = 510;
+
+        // Per frame of one instance, nested instances at their heaviest frame included:
+        std::size_t maxFramePathCommands = 100000;
+        std::size_t maxFrameTextBytes = 65536;
+        std::size_t maxFrameFilteredObjects = 8;
     };
 
     static Result<std::shared_ptr<const MovieData>> parse(std::string_view xml, std::string_view fileName);
