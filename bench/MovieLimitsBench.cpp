@@ -47,12 +47,6 @@ pf::MovieParser::Limits formerLimits()
     return limits;
 }
 
-// Limits wide enough for the heaviest frames that the former limits allowed.
-pf::MovieParser::Limits drawingLimits()
-{
-    return formerLimits();
-}
-
 // One symbol of `frames` frames whose `tracks` placements each tween across every frame: frames × tracks states.
 std::string tweenedMovie(int frames, int tracks)
 {
@@ -230,15 +224,31 @@ BENCHMARK(BM_BitmapCacheWithBudget)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The worst frames the drawing limits allow, drawn at a tablet's full screen. Each case is a movie whose symbol S is
-// drawn once into a 2048 × 1536 bitmap; "peak MB" is the process's peak resident size after the draw (run a case
-// alone to read it).
+// The worst frames that the drawing limits allow, drawn at a tablet's full screen: each case is a movie whose
+// symbol S is drawn once into a 2048 × 1536 bitmap. The last argument 1 reads it with the former limits (no drawing
+// limits), to measure the cases those allowed. "peak MB" is the process's peak resident size after the draw: run a
+// case alone to read it.
 constexpr int ScreenWide = 2048;
 constexpr int ScreenHigh = 1536;
 
-std::string fullScreenRect()
+pf::MovieParser::Limits formerDrawingLimits()
 {
-    return "<rect width=\"" + std::to_string(ScreenWide) + "\" height=\"" + std::to_string(ScreenHigh) + "\"";
+    pf::MovieParser::Limits limits = formerLimits();
+    constexpr std::size_t Unbounded = std::size_t(1) << 40;
+    limits.maxPathCommands = 2000000;
+    limits.maxShapePathCommands = Unbounded;
+    limits.maxGradientStops = Unbounded;
+    limits.maxStrokeWidth = 1e6;
+    limits.maxTextBytes = Unbounded;
+    limits.maxFilters = Unbounded;
+    limits.maxFilterPasses = 1 << 30;
+    limits.maxBlurReach = 1e12;
+    limits.maxFramePathCommands = Unbounded;
+    limits.maxFrameTextBytes = Unbounded;
+    limits.maxFrameFilterPasses = Unbounded;
+    limits.maxFrameGradientFills = Unbounded;
+    limits.maxFrameStrokeWork = Unbounded;
+    return limits;
 }
 
 double peakMB()
@@ -248,10 +258,11 @@ double peakMB()
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-void drawFrameOf(benchmark::State& state, const std::string& xml)
+void drawFrameOf(benchmark::State& state, const std::string& xml, bool former)
 {
     auto space = pf::ClassSpace::createApplication();
-    auto parsed = pf::MovieParser::parse(xml, "limits.movie", drawingLimits());
+    auto parsed =
+        pf::MovieParser::parse(xml, "limits.movie", former ? formerDrawingLimits() : pf::MovieParser::Limits{});
     if (!parsed) {
         state.SkipWithError(parsed.error().c_str());
         return;
@@ -265,86 +276,131 @@ void drawFrameOf(benchmark::State& state, const std::string& xml)
     state.counters["peak MB"] = peakMB();
 }
 
-std::string placement(int i, const std::string& content, const std::string& filters = {})
-{
-    return "<place id=\"p" + std::to_string(i) + "\">" + content + filters + "</place>";
-}
-
-std::string movieOf(const std::string& placements)
-{
-    return "<movie><symbol name=\"S\">" + placements + "</symbol></movie>";
-}
-
-std::string repeated(const std::string& text, int count)
+std::string repeated(const std::string& text, std::int64_t count)
 {
     std::string out;
-    for (int i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < count; ++i) {
         out += text;
     }
     return out;
 }
 
-// A full-screen shape under `range(0)` stacked blurs, each of blur `range(1)` at quality `range(2)`.
-void BM_DrawStackedBlurs(benchmark::State& state)
+// `count` placements of `content`, each under `filters`, in one frame of S.
+std::string movieOf(std::int64_t count, const std::string& content, const std::string& filters = {})
 {
-    const std::string blur = "<filter kind=\"blur\" blurX=\"" + std::to_string(state.range(1)) + "\" blurY=\"" +
-                             std::to_string(state.range(1)) + "\" quality=\"" + std::to_string(state.range(2)) + "\"/>";
-    drawFrameOf(state, movieOf(placement(0, "<shape>" + fullScreenRect() + " fill=\"#336699\"/></shape>",
-                                         repeated(blur, static_cast<int>(state.range(0))))));
-}
-BENCHMARK(BM_DrawStackedBlurs)->Args({1, 510, 15})->Args({5, 510, 15})->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// `range(0)` full-screen shapes, each under one glow of blur `range(1)` at quality `range(2)`.
-void BM_DrawGlowingObjects(benchmark::State& state)
-{
-    const std::string glow = "<filter kind=\"glow\" blurX=\"" + std::to_string(state.range(1)) + "\" blurY=\"" +
-                             std::to_string(state.range(1)) + "\" quality=\"" + std::to_string(state.range(2)) + "\"/>";
-    std::string placements;
-    for (int i = 0; i < state.range(0); ++i) {
-        placements += placement(i, "<shape>" + fullScreenRect() + " fill=\"#336699\"/></shape>", glow);
+    std::string xml = "<movie><symbol name=\"S\">";
+    for (std::int64_t i = 0; i < count; ++i) {
+        xml += "<place id=\"p" + std::to_string(i) + "\">" + content + filters + "</place>";
     }
-    drawFrameOf(state, movieOf(placements));
+    return xml + "</symbol></movie>";
 }
-BENCHMARK(BM_DrawGlowingObjects)->Args({20, 8, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A full-screen shape filled with a gradient of `range(0)` stops.
-void BM_DrawGradientStops(benchmark::State& state)
+std::string screenRect(const std::string& fill)
 {
-    std::string stops;
-    for (int i = 0; i < state.range(0); ++i) {
-        stops += "<stop ratio=\"" + std::to_string(i * 255 / state.range(0)) + "\" color=\"#" +
-                 (i % 2 == 0 ? "ff0000" : "0000ff") + "\"/>";
-    }
-    drawFrameOf(state,
-                movieOf(placement(0, "<shape>" + fullScreenRect() + "><linearGradient box=\"0 0 2048 1536 30\">" +
-                                         stops + "</linearGradient></rect></shape>")));
+    return "<shape><rect width=\"" + std::to_string(ScreenWide) + "\" height=\"" + std::to_string(ScreenHigh) + "\"" +
+           fill + "</rect></shape>";
 }
-BENCHMARK(BM_DrawGradientStops)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A zigzag path of `range(0)` line commands across the screen, stroked at width `range(1)` (0: filled).
-void BM_DrawPath(benchmark::State& state)
+enum class Kind { Blur, Glow, Bevel, Convolution, GradientGlow };
+
+std::string filterOf(Kind kind, std::int64_t blur, std::int64_t quality)
+{
+    const std::string blurs = " blurX=\"" + std::to_string(blur) + "\" blurY=\"" + std::to_string(blur) +
+                              "\" quality=\"" + std::to_string(quality) + "\"";
+    switch (kind) {
+    case Kind::Blur:
+        return "<filter kind=\"blur\"" + blurs + "/>";
+    case Kind::Glow:
+        return "<filter kind=\"glow\"" + blurs + "/>";
+    case Kind::Bevel:
+        return "<filter kind=\"bevel\" distance=\"8\"" + blurs + "/>";
+    case Kind::Convolution: {
+        const std::string side = std::to_string(blur);
+        return "<filter kind=\"convolution\" matrixX=\"" + side + "\" matrixY=\"" + side + "\" matrix=\"" +
+               repeated("1 ", blur * blur) + "\" divisor=\"" + std::to_string(blur * blur) + "\"/>";
+    }
+    case Kind::GradientGlow:
+        return "<filter kind=\"gradientGlow\"" + blurs + " colors=\"" + repeated("#ff0000 #0000ff ", 8) +
+               "\" alphas=\"" + repeated("1 ", 16) + "\" ratios=\"" + repeated("16 ", 16) + "\"/>";
+    }
+    return {};
+}
+
+// `range(0)` full-screen shapes, each under `range(1)` filters of kind `range(4)` with blur `range(2)` at
+// quality `range(3)` (for a convolution, `range(2)` is the side of its matrix).
+void BM_DrawFilteredObjects(benchmark::State& state)
+{
+    const std::string filter = filterOf(static_cast<Kind>(state.range(4)), state.range(2), state.range(3));
+    drawFrameOf(state, movieOf(state.range(0), screenRect(" fill=\"#336699\">"), repeated(filter, state.range(1))),
+                state.range(5) != 0);
+}
+BENCHMARK(BM_DrawFilteredObjects)
+    ->Args({1, 1, 85, 3, int(Kind::Blur), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Blur), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Glow), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Bevel), 0})
+    ->Args({3, 1, 255, 1, int(Kind::GradientGlow), 0})
+    ->Args({1, 1, 5, 0, int(Kind::Convolution), 0})
+    ->Args({1, 5, 100, 3, int(Kind::Blur), 1})
+    ->Args({20, 1, 8, 1, int(Kind::Glow), 1})
+    ->Args({1, 1, 15, 0, int(Kind::Convolution), 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `range(0)` full-screen shapes filled with a gradient of `range(1)` stops (0: a solid fill).
+void BM_DrawFullScreenShapes(benchmark::State& state)
+{
+    std::string fill = " fill=\"#336699\">";
+    if (state.range(1) > 0) {
+        fill = "><linearGradient box=\"0 0 2048 1536 30\">";
+        for (std::int64_t i = 0; i < state.range(1); ++i) {
+            fill += "<stop ratio=\"" + std::to_string(i * 255 / state.range(1)) + "\" color=\"#" +
+                    (i % 2 == 0 ? "ff0000" : "0000ff") + "\"/>";
+        }
+        fill += "</linearGradient>";
+    }
+    drawFrameOf(state, movieOf(state.range(0), screenRect(fill)), state.range(2) != 0);
+}
+BENCHMARK(BM_DrawFullScreenShapes)
+    ->Args({12, 16, 0})
+    ->Args({100, 0, 0})
+    ->Args({1, 10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `range(0)` shapes, each a zigzag path of `range(1)` line commands across the screen, stroked at width `range(2)`
+// (0: filled).
+void BM_DrawPaths(benchmark::State& state)
 {
     std::string d = "M0 0";
-    for (int i = 0; i < state.range(0); ++i) {
-        d += i % 2 == 0 ? " L2048 " : " L0 ";
-        d += std::to_string(i * 1536 / state.range(0));
+    for (std::int64_t i = 1; i < state.range(1); ++i) {
+        d += i % 2 == 0 ? "L0 " : "L2048 ";
+        d += std::to_string(i * ScreenHigh / state.range(1));
     }
-    const std::string style = state.range(1) > 0
-                                  ? "stroke=\"#000000\" strokeWidth=\"" + std::to_string(state.range(1)) + "\""
+    const std::string style = state.range(2) > 0
+                                  ? "stroke=\"#000000\" strokeWidth=\"" + std::to_string(state.range(2)) + "\""
                                   : "fill=\"#000000\"";
-    drawFrameOf(state, movieOf(placement(0, "<shape><path " + style + " d=\"" + d + "\"/></shape>")));
+    drawFrameOf(state, movieOf(state.range(0), "<shape><path " + style + " d=\"" + d + "\"/></shape>"),
+                state.range(3) != 0);
 }
-BENCHMARK(BM_DrawPath)->Args({2000000, 0})->Args({2000, 999999})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawPaths)
+    ->Args({5, 20000, 0, 0})
+    ->Args({1, 10000, 100, 0})
+    ->Args({1, 1000000, 0, 1})
+    ->Args({1, 2000, 999999, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-// A full-screen multiline, wrapping text field of `range(0)` characters.
-void BM_DrawText(benchmark::State& state)
+// `range(0)` full-screen, multiline, wrapping text fields of `range(1)` bytes each.
+void BM_DrawTexts(benchmark::State& state)
 {
-    std::string words = repeated("pelmo ", static_cast<int>(state.range(0) / 6));
+    const std::string words = repeated("pelmo ", state.range(1) / 6);
     drawFrameOf(state,
-                movieOf(placement(0, "<text width=\"2048\" height=\"1536\" size=\"" + std::to_string(state.range(1)) +
-                                         "\" multiline=\"true\" wordWrap=\"true\">" + words + "</text>")));
+                movieOf(state.range(0), "<text width=\"2048\" height=\"1536\" multiline=\"true\" wordWrap=\"true\">" +
+                                            words + "</text>"),
+                state.range(2) != 0);
 }
-BENCHMARK(BM_DrawText)->Args({1000000, 12})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawTexts)->Args({4, 16384, 0})->Args({1, 1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {

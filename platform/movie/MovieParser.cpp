@@ -437,9 +437,9 @@ private:
         } else if (own.gradientEntries > m_limits.maxGradientStops) {
             m_fatal = m_in.where(node) + ": more than " + std::to_string(m_limits.maxGradientStops) +
                       " gradient entries in a filter";
-        } else if (cost.passes > m_limits.maxBlurPasses) {
-            m_fatal = m_in.where(node) + ": more than " + std::to_string(m_limits.maxBlurPasses) +
-                      " blur passes (the filters' quality summed)";
+        } else if (cost.passes > m_limits.maxFilterPasses) {
+            m_fatal = m_in.where(node) + ": the filters take more than " + std::to_string(m_limits.maxFilterPasses) +
+                      " passes";
         } else if (cost.blurReach > m_limits.maxBlurReach) {
             m_fatal = m_in.where(node) + ": the filters' blur times quality, summed, is more than " +
                       std::to_string(std::lround(m_limits.maxBlurReach));
@@ -447,6 +447,7 @@ private:
         if (m_fatal) {
             return false;
         }
+        track.filterPasses = cost.passes;
         if (filter) {
             track.filters.push_back(std::move(filter));
         } else {
@@ -677,14 +678,18 @@ private:
         double objects = 1;
         double pathCommands = 0;
         double textBytes = 0;
-        double filteredObjects = 0;
+        double filterPasses = 0;
+        double gradientFills = 0;
+        double strokeWork = 0;
 
         void add(const Weight& more)
         {
             objects += more.objects;
             pathCommands += more.pathCommands;
             textBytes += more.textBytes;
-            filteredObjects += more.filteredObjects;
+            filterPasses += more.filterPasses;
+            gradientFills += more.gradientFills;
+            strokeWork += more.strokeWork;
         }
 
         void takeMax(const Weight& other)
@@ -692,7 +697,9 @@ private:
             objects = std::max(objects, other.objects);
             pathCommands = std::max(pathCommands, other.pathCommands);
             textBytes = std::max(textBytes, other.textBytes);
-            filteredObjects = std::max(filteredObjects, other.filteredObjects);
+            filterPasses = std::max(filterPasses, other.filterPasses);
+            gradientFills = std::max(gradientFills, other.gradientFills);
+            strokeWork = std::max(strokeWork, other.strokeWork);
         }
     };
 
@@ -751,9 +758,12 @@ private:
     Weight trackWeight(const TrackData& track, int depth)
     {
         Weight weight;
-        weight.filteredObjects = track.filters.empty() ? 0 : 1;
+        weight.filterPasses = track.filterPasses;
         if (const auto* graphics = std::get_if<Graphics>(&track.content)) {
-            weight.pathCommands = static_cast<double>(detail::ShapeReader::countCommands(*graphics));
+            const detail::ShapeCost cost = detail::ShapeReader::costOf(*graphics);
+            weight.pathCommands = cost.pathCommands;
+            weight.gradientFills = cost.gradientFills;
+            weight.strokeWork = cost.strokeWork;
         } else if (const auto* text = std::get_if<TextData>(&track.content)) {
             weight.textBytes = static_cast<double>(text->text.size());
         } else if (const auto* ref = std::get_if<SymbolRef>(&track.content)) {
@@ -761,9 +771,10 @@ private:
             if (it != m_symbolIndex.end()) {
                 const SymbolWeight& nested = weigh(it->second, depth + 1);
                 weight.objects = nested.firstFrame.objects;
-                weight.pathCommands = nested.heaviestFrame.pathCommands;
-                weight.textBytes = nested.heaviestFrame.textBytes;
-                weight.filteredObjects += nested.heaviestFrame.filteredObjects;
+                const double ownPasses = weight.filterPasses;
+                weight = nested.heaviestFrame;
+                weight.objects = nested.firstFrame.objects;
+                weight.filterPasses += ownPasses;
             }
         }
         return weight;
@@ -780,7 +791,10 @@ private:
         beyond(frame.objects, m_limits.maxObjects, "build", "objects");
         beyond(frame.pathCommands, m_limits.maxFramePathCommands, "draw", "path commands in a frame");
         beyond(frame.textBytes, m_limits.maxFrameTextBytes, "draw", "bytes of text in a frame");
-        beyond(frame.filteredObjects, m_limits.maxFrameFilteredObjects, "draw", "filtered objects in a frame");
+        beyond(frame.filterPasses, m_limits.maxFrameFilterPasses, "draw", "filter passes in a frame");
+        beyond(frame.gradientFills, m_limits.maxFrameGradientFills, "draw", "gradient fills in a frame");
+        beyond(frame.strokeWork, m_limits.maxFrameStrokeWork, "draw",
+               "stroke units (path commands times stroke width) in a frame");
     }
 
     std::string_view m_xml;

@@ -31,18 +31,23 @@ public:
         // What drawing costs. Per element:
         std::size_t maxShapePathCommands = 20000;
         std::size_t maxGradientStops = 16;
-        double maxStrokeWidth = 255;
+        double maxStrokeWidth = 100;
         std::size_t maxTextBytes = 16384;
-        std::size_t maxFilters = 4;
-        // Over one placement's filters: the blur passes (each filter's quality) and the blur times the passes,
-        // which is how far the filtered surface reaches beyond the object.
-        int maxBlurPasses = 6;
-        double maxBlurReach = 510;
+        std::size_t maxFilters = 3;
+        // Over one placement's filters: the passes over the picture (a blur's quality, at least one a filter,
+        // a convolution one per nine cells of its matrix) and the blur times the quality, which is how far the
+        // filtered picture reaches beyond the object.
+        int maxFilterPasses = 3;
+        double maxBlurReach = 255;
 
         // Per frame of one instance, nested instances at their heaviest frame included:
         std::size_t maxFramePathCommands = 100000;
         std::size_t maxFrameTextBytes = 65536;
-        std::size_t maxFrameFilteredObjects = 8;
+        // A filter pass over a full screen takes about a quarter of a second, a gradient fill a twentieth.
+        std::size_t maxFrameFilterPasses = 3;
+        std::size_t maxFrameGradientFills = 12;
+        // Path commands times the stroke width, over the stroked paths.
+        std::size_t maxFrameStrokeWork = 1000000;
     };
 
     static Result<std::shared_ptr<const MovieData>> parse(std::string_view xml, std::string_view fileName);

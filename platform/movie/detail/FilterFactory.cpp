@@ -34,7 +34,7 @@ public:
         number("blurX", blurX);
         number("blurY", blurY);
         integer("quality", quality);
-        m_cost.passes = quality;
+        m_cost.passes = std::max(quality, 1);
         m_cost.blurReach = std::max(std::abs(blurX), std::abs(blurY)) * quality;
     }
 
@@ -189,6 +189,7 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
                            FilterCost& cost)
 {
     Fields f(attribute, error, cost);
+    cost.passes = 1;
     BitmapFilterPtr filter;
     if (kind == "blur") {
         auto b = std::make_shared<BlurFilter>();
@@ -269,6 +270,7 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
         f.flag("clamp", c->clamp);
         f.color("color", c->color);
         f.number("alpha", c->alpha);
+        cost.passes = std::max(1, (c->matrixX * c->matrixY + 8) / 9);
         if (c->matrix.size() != static_cast<std::size_t>(c->matrixX * c->matrixY)) {
             f.failText("a convolution matrix needs matrixX × matrixY numbers");
         }

@@ -12,8 +12,8 @@ namespace pf::detail {
 // Reads an attribute of a filter element: null when absent.
 using AttributeReader = std::function<const char*(const char* name)>;
 
-// What a filter costs to draw: its blur passes (its quality), its blur times those passes, and the entries of
-// its gradient.
+// What a filter costs to draw: its passes over the picture (a blur's quality, at least one; a convolution one per
+// nine cells of its matrix), its blur times its quality, and the entries of its gradient.
 struct FilterCost {
     int passes = 0;
     double blurReach = 0;

@@ -204,6 +204,18 @@ std::size_t ShapeReader::countCommands(const Graphics& g)
     return n;
 }
 
+ShapeCost ShapeReader::costOf(const Graphics& g)
+{
+    ShapeCost cost;
+    for (const GraphicsPath& p : g.paths()) {
+        const auto commands = static_cast<double>(p.commands.size());
+        cost.pathCommands += commands;
+        cost.gradientFills += p.fill.kind == FillStyle::Kind::Gradient ? 1 : 0;
+        cost.strokeWork += p.line.hasStroke() ? commands * p.line.thickness : 0;
+    }
+    return cost;
+}
+
 // Each element is tried on scratch graphics first, so that a bad one leaves no partial drawing behind.
 Graphics ShapeReader::read(pugi::xml_node shape)
 {

@@ -10,6 +10,14 @@
 
 namespace pf::detail {
 
+// What a shape costs to draw.
+struct ShapeCost {
+    double pathCommands = 0;
+    double gradientFills = 0;
+    // Path commands times the stroke width, over the stroked paths.
+    double strokeWork = 0;
+};
+
 // Reads <shape> elements (path, rect, ellipse with fills, gradients and strokes) into Graphics. A malformed
 // element is noted and left out whole. An element past a limit (path commands of the shape or of all shapes
 // read, gradient stops, stroke width) stops the reading: the file is then refused with beyondLimit().
@@ -20,9 +28,10 @@ public:
     Graphics read(pugi::xml_node shape);
     // The place and the limit passed, once a shape read has passed one.
     const std::optional<std::string>& beyondLimit() const { return m_beyondLimit; }
-    static std::size_t countCommands(const Graphics& graphics);
+    static ShapeCost costOf(const Graphics& graphics);
 
 private:
+    static std::size_t countCommands(const Graphics& graphics);
     void readFill(pugi::xml_node node, Graphics& graphics, bool& ok);
     void readGradient(pugi::xml_node gradient, Graphics& graphics, bool& ok);
     bool drawElement(pugi::xml_node node, Graphics& graphics);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 namespace pf {
@@ -191,9 +192,17 @@ std::string colorMatrices(int count)
     return times(count, "<filter kind=\"colorMatrix\"/>");
 }
 
-std::string stops(int count)
+std::string gradientRect(int stops)
 {
-    return times(count, "<stop ratio=\"0\" color=\"#ff0000\"/>");
+    return "<rect width=\"9\" height=\"9\"><linearGradient>" + times(stops, "<stop ratio=\"0\" color=\"#ff0000\"/>") +
+           "</linearGradient></rect>";
+}
+
+std::string stroked(double width, const std::string& d)
+{
+    std::ostringstream path;
+    path << "<path stroke=\"#000000\" strokeWidth=\"" << width << "\" d=\"" << d << "\"/>";
+    return path.str();
 }
 
 std::string gradientGlow(int entries)
@@ -275,27 +284,21 @@ TEST(MovieParser, DrawingLimitsRefuseTheFileJustBeyond)
          "t.movie:3:1: more than 20000 path commands in a shape"},
         {"path commands in a file", fileOfPaths(500000), fileOfPaths(500001),
          "t.movie:27:43: more than 500000 path commands"},
-        {"gradient stops",
-         symbolOf(
-             "", shapeWith("<rect width=\"9\" height=\"9\"><linearGradient>" + stops(16) + "</linearGradient></rect>")),
-         symbolOf("", shapeWith("<rect width=\"9\" height=\"9\">\n<linearGradient>" + stops(17) +
-                                "</linearGradient></rect>")),
-         "t.movie:4:1: more than 16 gradient stops"},
-        {"stroke width", symbolOf("", shapeWith("<path stroke=\"#000000\" strokeWidth=\"255\" d=\"M0 0L9 9\"/>")),
-         symbolOf("", shapeWith("<path stroke=\"#000000\" strokeWidth=\"255.5\" d=\"M0 0L9 9\"/>")),
-         "t.movie:3:1: a stroke wider than 255"},
+        {"gradient stops", symbolOf("", shapeWith(gradientRect(16))), symbolOf("", shapeWith("\n" + gradientRect(17))),
+         "t.movie:4:28: more than 16 gradient stops"},
+        {"stroke width", symbolOf("", shapeWith(stroked(100, "M0 0L9 9"))),
+         symbolOf("", shapeWith(stroked(100.5, "M0 0L9 9"))), "t.movie:3:1: a stroke wider than 100"},
         {"text bytes", symbolOf("", textOf(16384)),
          symbolOf("", "<place>\n<text>" + std::string(16385, 'x') + "</text></place>"),
          "t.movie:3:1: a text of more than 16384 bytes"},
-        {"filters on a placement", symbolOf("", filtered(colorMatrices(4))),
-         symbolOf("", filtered(colorMatrices(4) + "\n<filter kind=\"colorMatrix\"/>")),
-         "t.movie:4:1: more than 4 filters"},
-        {"blur passes", symbolOf("", filtered(blur + blur)),
-         symbolOf("", filtered(blur + blur + "\n<filter kind=\"blur\" quality=\"1\"/>")),
-         "t.movie:4:1: more than 6 blur passes (the filters' quality summed)"},
-        {"blur times quality", symbolOf("", filtered("<filter kind=\"blur\" blurX=\"255\" quality=\"2\"/>")),
-         symbolOf("", filtered("<filter kind=\"blur\" blurY=\"255.5\" quality=\"2\"/>")),
-         "t.movie:3:1: the filters' blur times quality, summed, is more than 510"},
+        {"filters on a placement", symbolOf("", filtered(colorMatrices(3))),
+         symbolOf("", filtered(colorMatrices(3) + "\n<filter kind=\"colorMatrix\"/>")),
+         "t.movie:4:1: more than 3 filters"},
+        {"filter passes", symbolOf("", filtered(blur)), symbolOf("", filtered(blur + "\n" + colorMatrices(1))),
+         "t.movie:4:1: the filters take more than 3 passes"},
+        {"blur times quality", symbolOf("", filtered("<filter kind=\"blur\" blurX=\"85\" quality=\"3\"/>")),
+         symbolOf("", filtered("<filter kind=\"blur\" blurY=\"85.5\" quality=\"3\"/>")),
+         "t.movie:3:1: the filters' blur times quality, summed, is more than 255"},
         {"gradient entries in a filter", symbolOf("", filtered(gradientGlow(16))),
          symbolOf("", filtered(gradientGlow(17))), "t.movie:3:1: more than 16 gradient entries in a filter"},
         {"path commands in a frame", symbolOf(places(5, "<shape><path d=\"" + pathOf(20000) + "\"/></shape>"), ""),
@@ -303,11 +306,19 @@ TEST(MovieParser, DrawingLimitsRefuseTheFileJustBeyond)
          "t.movie:1:8: an instance of 'S' would draw more than 100000 path commands in a frame"},
         {"text in a frame", symbolOf(times(4, textOf(16384)), ""), symbolOf(times(4, textOf(16384)), textOf(1)),
          "t.movie:1:8: an instance of 'S' would draw more than 65536 bytes of text in a frame"},
-        {"filtered objects in a frame", symbolOf(times(8, filtered(colorMatrices(1))), ""),
-         symbolOf(times(9, filtered(colorMatrices(1))), ""),
-         "t.movie:1:8: an instance of 'S' would draw more than 8 filtered objects in a frame"},
-        {"filtered objects of nested clips", nestedFiltered(4), nestedFiltered(5),
-         "t.movie:2:1: an instance of 'Outer' would draw more than 8 filtered objects in a frame"},
+        {"filter passes in a frame", symbolOf(times(3, filtered(colorMatrices(1))), ""),
+         symbolOf(times(4, filtered(colorMatrices(1))), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 3 filter passes in a frame"},
+        {"filter passes of nested clips", nestedFiltered(1), nestedFiltered(2),
+         "t.movie:2:1: an instance of 'Outer' would draw more than 3 filter passes in a frame"},
+        {"gradient fills in a frame", symbolOf(places(12, "<shape>" + gradientRect(1) + "</shape>"), ""),
+         symbolOf(places(13, "<shape>" + gradientRect(1) + "</shape>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 12 gradient fills in a frame"},
+        {"stroke work in a frame", symbolOf(places(1, "<shape>" + stroked(100, pathOf(10000)) + "</shape>"), ""),
+         symbolOf(places(1, "<shape>" + stroked(100, pathOf(10000)) + "</shape>"),
+                  places(1, "<shape>" + stroked(1, "M0 0") + "</shape>")),
+         "t.movie:1:8: an instance of 'S' would draw more than 1000000 stroke units (path commands times stroke "
+         "width) in a frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
