@@ -770,7 +770,6 @@ private:
             auto it = m_symbolIndex.find(ref->name);
             if (it != m_symbolIndex.end()) {
                 const SymbolWeight& nested = weigh(it->second, depth + 1);
-                weight.objects = nested.firstFrame.objects;
                 const double ownPasses = weight.filterPasses;
                 weight = nested.heaviestFrame;
                 weight.objects = nested.firstFrame.objects;
