@@ -123,20 +123,33 @@ TEST(HitTestPoint, IgnoresVisibilityAndAlphaInBothModes)
     }
 }
 
+// Two buttons side by side, a at 0 to 50 and b at 100 to 150, whose pointer events are recorded (the stage's too
+// when asked).
+struct TwoButtons {
+    explicit TwoButtons(bool recordStage)
+    {
+        t.stage().addChild(a);
+        t.stage().addChild(b);
+        for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
+                          EventType::PointerUp, EventType::Click}) {
+            recorder.listen(*a, "a", type);
+            recorder.listen(*b, "b", type);
+            if (recordStage) {
+                recorder.listen(t.stage(), "stage", type);
+            }
+        }
+    }
+
+    test::TestRuntime t;
+    SpritePtr a = button("a", 0, 0, 50);
+    SpritePtr b = button("b", 100, 0, 50);
+    test::EventRecorder recorder;
+};
+
 TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
 {
-    test::TestRuntime t;
-    auto a = button("a", 0, 0, 50);
-    auto b = button("b", 100, 0, 50);
-    t.stage().addChild(a);
-    t.stage().addChild(b);
-    test::EventRecorder recorder;
-    for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
-                      EventType::PointerUp, EventType::Click}) {
-        recorder.listen(*a, "a", type);
-        recorder.listen(*b, "b", type);
-        recorder.listen(t.stage(), "stage", type);
-    }
+    TwoButtons scene(true);
+    auto& [t, a, b, recorder] = scene;
     t.stage().pointer().press({10, 10});
     t.stage().pointer().release({12, 10});
     EXPECT_EQ(recorder.entries(),
@@ -159,17 +172,8 @@ TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
 
 TEST(MouseSequence, AHoverRollsOverAndOutAndAClickLeavesThePointerOver)
 {
-    test::TestRuntime t;
-    auto a = button("a", 0, 0, 50);
-    auto b = button("b", 100, 0, 50);
-    t.stage().addChild(a);
-    t.stage().addChild(b);
-    test::EventRecorder recorder;
-    for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
-                      EventType::PointerUp, EventType::Click}) {
-        recorder.listen(*a, "a", type);
-        recorder.listen(*b, "b", type);
-    }
+    TwoButtons scene(false);
+    auto& [t, a, b, recorder] = scene;
     PointerInput& pointer = t.stage().pointer();
     struct Step {
         const char* label;
