@@ -62,13 +62,16 @@ struct Settings {
     // args are the arguments after the program name. A bad value or an unknown flag gives an Error naming it.
     static Result<Settings> parse(const std::vector<std::string>& args, const Environment& environment);
     static Environment processEnvironment();
-    // Draws 64 bits from the system's entropy.
+
+    // Gives 64 random bits.
     using EntropySource = std::function<std::uint64_t()>;
+    // 64 bits from the system's entropy (std::random_device).
     static std::uint64_t systemEntropy();
 
     // The seed of the runtime's random source: --seed when given; else 1 headless, so that runs replay; else one
     // drawn from the entropy, logged at info level so that a run can be replayed with --seed.
     std::uint64_t runtimeSeed(const EntropySource& entropy = systemEntropy) const;
+
     // The text of --help: every flag with its variable and default.
     static std::string helpText();
 };
