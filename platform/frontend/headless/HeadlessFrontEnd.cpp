@@ -136,6 +136,9 @@ void HeadlessFrontEnd::execute(const HeadlessScript::Command& command)
     case Kind::Move:
         pointer.move(stagePoint(command));
         break;
+    case Kind::Hover:
+        pointer.hover(stagePoint(command));
+        break;
     case Kind::Release:
         pointer.release(stagePoint(command));
         break;

@@ -59,9 +59,10 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
         command.kind = kind;
         return command;
     };
-    if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
+    if (verb == "press" || verb == "move" || verb == "hover" || verb == "release" || verb == "tap") {
         command.kind = verb == "press"     ? Kind::Press
                        : verb == "move"    ? Kind::Move
+                       : verb == "hover"   ? Kind::Hover
                        : verb == "release" ? Kind::Release
                                            : Kind::Tap;
         const bool space = args >= 1 && (words[1] == "design" || words[1] == "stage");

@@ -22,6 +22,8 @@ public:
     enum class Kind {
         Press,
         Move,
+        // The pointer moves with no touch down, as a mouse does.
+        Hover,
         Release,
         Tap,
         Back,
