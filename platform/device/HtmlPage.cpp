@@ -17,6 +17,16 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+bool equalNoCase(char a, char b)
+{
+    return lower(a) == lower(b);
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), equalNoCase);
+}
+
 // Position of needle in text from `from`, ignoring ASCII case; npos when absent.
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from)
 {
@@ -24,8 +34,7 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
         return std::string_view::npos;
     }
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
-        if (std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
-                       [](char a, char b) { return lower(a) == lower(b); })) {
+        if (std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(i), equalNoCase)) {
             return i;
         }
     }
@@ -54,13 +63,17 @@ void appendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
+// An entity's name ("amp", "#x10FFFF", "#00065") is at most this long: a ';' further on ends no entity.
+constexpr std::size_t LongestEntityName = 9;
+
 // Decodes the entity starting at text[i] ('&') into out; returns the characters it took (0: not an entity).
 std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out)
 {
-    const std::size_t end = text.find(';', i);
-    if (end == std::string_view::npos || end - i > 10) {
+    const std::size_t semicolon = text.substr(i + 1, LongestEntityName + 1).find(';');
+    if (semicolon == std::string_view::npos) {
         return 0;
     }
+    const std::size_t end = i + 1 + semicolon;
     const std::string_view name = text.substr(i + 1, end - i - 1);
     static constexpr std::pair<std::string_view, char> Named[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                                                   {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
@@ -164,7 +177,7 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
                 value = tag.substr(start, i - start);
             }
         }
-        if (found.size() == name.size() && findNoCase(found, name, 0) == 0) {
+        if (found.size() == name.size() && startsWithNoCase(found, name)) {
             std::string decoded;
             for (std::size_t k = 0; k < value.size();) {
                 if (value[k] == '&') {
@@ -208,7 +221,7 @@ HtmlPage HtmlPage::parse(std::string_view html)
         }
         const std::string_view tag = html.substr(i + 1, tagEnd - i - 1);
         const auto startsTag = [&](std::string_view name) {
-            return findNoCase(tag, name, 0) == 0 && isNameEnd(tag, name.size());
+            return startsWithNoCase(tag, name) && isNameEnd(tag, name.size());
         };
         const auto skipTo = [&](std::string_view closing) {
             const std::size_t end = findNoCase(html, closing, tagEnd + 1);

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace pf {
@@ -109,8 +113,8 @@ TEST(Loader, BadAddressesFailOnALaterTurn)
         std::string reason;
     };
     const Case cases[] = {
-        {"texts/missing.txt", false, "cannot read texts/missing.txt"},
-        {"texts", false, "texts is a folder where a file should be"},
+        {"texts/missing.txt", false, "texts/missing.txt: missing"},
+        {"texts", false, "texts: not a regular file"},
         {"../loading/texts/hello.txt", false, "path leaving the data folder refused"},
         {"texts/../../loading/assets.xml", false, "path leaving the data folder refused"},
         {"/etc/passwd", false, "absolute path refused"},
@@ -138,6 +142,53 @@ TEST(Loader, BadAddressesFailOnALaterTurn)
         EXPECT_EQ(loader->state(), Loader::State::Failed);
         EXPECT_TRUE(t.logContains(c.reason));
     }
+}
+
+TEST(Loader, FilesPastTheCapOfTheirKindOrNotRegularFailUnread)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-loader-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const auto sparse = [&](const char* name, std::uintmax_t size) {
+        std::ofstream(folder / name).put('<');
+        std::filesystem::resize_file(folder / name, size);
+    };
+    sparse("big.xml", Loader::MaxTextBytes + 1);
+    sparse("big.movie", std::uintmax_t(1) << 30);
+    sparse("big.png", std::uintmax_t(1) << 30);
+    sparse("fits.xml", Loader::MaxTextBytes);
+    ASSERT_EQ(mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool display;
+        std::string reason;
+    } cases[] = {
+        {"big.xml", false, "4194305 bytes, over the cap of 4194304 bytes"},
+        {"big.movie", true, "1073741824 bytes, over the cap of 16777216 bytes"},
+        {"big.png", true, "1073741824 bytes, over the cap of 67108864 bytes"},
+        {"pipe.xml", false, "not a regular file"},
+        {"fits.xml", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestRuntime t;
+        auto loader = Loader::create(t.runtime(), folder);
+        LoaderLog log(*loader);
+        if (c.display) {
+            loader->loadDisplay(c.name);
+        } else {
+            loader->loadText(c.name);
+        }
+        t.turn();
+        if (c.reason.empty()) {
+            EXPECT_EQ(loader->state(), Loader::State::Loaded);
+            EXPECT_EQ(loader->text().size(), Loader::MaxTextBytes);
+            continue;
+        }
+        ASSERT_EQ(log.errors.size(), 1U);
+        EXPECT_EQ(log.errors[0], (folder / c.name).string() + ": " + c.reason);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Loader, ACancelledLoadDeliversNothing)
