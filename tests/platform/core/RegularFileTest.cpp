@@ -1,8 +1,9 @@
 #include "platform/core/RegularFile.hpp"
 
+#include "tests/support/TempFolder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,27 +17,17 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t Cap = 1000;
 
-class RegularFileTest : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "pelmo-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path file() const { return m_folder / "data.xml"; }
-    void write(const std::string& bytes) const { std::ofstream(file(), std::ios::binary) << bytes; }
-
-    fs::path m_folder;
+struct Folder {
+    pf::test::TempFolder temp{"pelmo-file"};
+    std::filesystem::path file = temp.path() / "data.xml";
+    void write(const std::string& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
 };
 
-TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheCap)
+TEST(RegularFile, ReadsOnlyRegularFilesWithinTheCap)
 {
     struct Case {
         const char* name;
-        std::function<void(const RegularFileTest&)> make;
+        std::function<void(const Folder&)> make;
         // Empty: the read succeeds with `size` bytes.
         std::string error;
         std::size_t size = 0;
@@ -49,37 +40,37 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheCap)
         {"sparse file of 1 GB",
          [](const auto& t) {
              t.write("");
-             fs::resize_file(t.file(), std::uintmax_t(1) << 30);
+             fs::resize_file(t.file, std::uintmax_t(1) << 30);
          },
          "1073741824 bytes, over the cap of 1000 bytes"},
         {"missing", [](const auto&) {}, "missing"},
-        {"folder", [](const auto& t) { fs::create_directory(t.file()); }, "not a regular file"},
-        {"FIFO without a writer", [](const auto& t) { ASSERT_EQ(mkfifo(t.file().c_str(), 0600), 0); },
+        {"folder", [](const auto& t) { fs::create_directory(t.file); }, "not a regular file"},
+        {"FIFO without a writer", [](const auto& t) { ASSERT_EQ(mkfifo(t.file.c_str(), 0600), 0); },
          "not a regular file"},
-        {"link to /dev/zero", [](const auto& t) { fs::create_symlink("/dev/zero", t.file()); }, "not a regular file"},
-        {"link to a folder", [](const auto& t) { fs::create_directory_symlink(t.m_folder, t.file()); },
+        {"link to /dev/zero", [](const auto& t) { fs::create_symlink("/dev/zero", t.file); }, "not a regular file"},
+        {"link to a folder", [](const auto& t) { fs::create_directory_symlink(t.temp.path(), t.file); },
          "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.make(*this);
-        const auto read = pf::RegularFile::read(file(), Cap);
+        const Folder folder;
+        c.make(folder);
+        const auto read = pf::RegularFile::read(folder.file, Cap);
         if (c.error.empty()) {
             ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->size(), c.size);
         } else {
             ASSERT_FALSE(read.ok());
-            EXPECT_EQ(read.error(), file().string() + ": " + c.error);
+            EXPECT_EQ(read.error(), folder.file.string() + ": " + c.error);
         }
     }
 }
 
-TEST_F(RegularFileTest, AnOpenFileKeepsItsDescriptorAcrossMoves)
+TEST(RegularFile, AnOpenFileKeepsItsDescriptorAcrossMoves)
 {
-    write("abc");
-    auto opened = pf::RegularFile::open(file(), Cap);
+    const Folder folder;
+    folder.write("abc");
+    auto opened = pf::RegularFile::open(folder.file, Cap);
     ASSERT_TRUE(opened.ok()) << opened.error();
     pf::RegularFile moved = std::move(*opened);
     EXPECT_EQ(moved.size(), 3u);
