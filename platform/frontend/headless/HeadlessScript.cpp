@@ -1,10 +1,11 @@
 #include "platform/frontend/headless/HeadlessScript.hpp"
 
+#include "platform/core/RegularFile.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -183,13 +184,11 @@ Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_
 
 Result<HeadlessScript> HeadlessScript::load(const std::filesystem::path& path, HeadlessAbilities abilities)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Error{"cannot read the script \"" + path.string() + "\""};
+    const auto text = RegularFile::read(path, MaxScriptBytes);
+    if (!text) {
+        return Error{"cannot read the script: " + text.error()};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path.string(), abilities);
+    return parse(*text, path.string(), abilities);
 }
 
 } // namespace pf

@@ -1,8 +1,11 @@
 #include "platform/movie/detail/ImageFiles.hpp"
 
+#include "platform/core/RegularFile.hpp"
 #include "platform/graphics/ImageDecoder.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace pf::detail {
 namespace {
@@ -17,7 +20,13 @@ MovieLibrary::Images loadImages(const MovieData& data, const std::string& folder
     MovieLibrary::Images images;
     for (const std::string& source : data.images) {
         std::string path = (std::filesystem::path(folder) / source).string();
-        Result<BitmapDataPtr> decoded = decodeImageFile(path, MovieImageLimits);
+        const Result<std::string> bytes = RegularFile::read(path, MovieImageLimits.maxBytes);
+        if (!bytes) {
+            problems.push_back(data.fileName + ": image '" + source + "' not loaded: " + bytes.error());
+            continue;
+        }
+        Result<BitmapDataPtr> decoded = decodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path, MovieImageLimits);
         if (decoded) {
             images.emplace(source, *decoded);
         } else {

@@ -119,7 +119,7 @@ TEST(HeadlessScript, MissingFileIsAnError)
 {
     auto script = HeadlessScript::load("/nonexistent/script.txt");
     ASSERT_FALSE(script.ok());
-    EXPECT_NE(script.error().find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos);
+    EXPECT_EQ(script.error(), "cannot read the script: /nonexistent/script.txt: missing");
 }
 
 } // namespace
