@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -90,28 +89,6 @@ Result<BitmapDataPtr> decodeImage(std::span<const std::uint8_t> bytes, std::stri
         return failure(source, decoded.error());
     }
     return decoded;
-}
-
-Result<BitmapDataPtr> decodeImageFile(const std::string& path, const ImageLimits& limits)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return failure(path, "cannot be read");
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) {
-        return failure(path, "cannot be read");
-    }
-    if (static_cast<std::uint64_t>(length) > limits.maxBytes) {
-        return failure(path, "larger than " + std::to_string(limits.maxBytes) + " bytes");
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        return failure(path, "cannot be read");
-    }
-    return decodeImage(bytes, path, limits);
 }
 
 } // namespace pf

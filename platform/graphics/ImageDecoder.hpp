@@ -30,6 +30,5 @@ bool isImagePath(std::string_view path);
 // a size past the limits (refused before any pixel buffer is made) is an error naming `source`.
 Result<BitmapDataPtr> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source = "image",
                                   const ImageLimits& limits = {});
-Result<BitmapDataPtr> decodeImageFile(const std::string& path, const ImageLimits& limits = {});
 
 } // namespace pf

@@ -133,18 +133,6 @@ TEST(ImageDecoder, EachFormatDecodesToItsPixels)
     }
 }
 
-TEST(ImageDecoder, DecodesFromAFile)
-{
-    const auto bytes = tinyPng();
-    const auto path = fs::temp_directory_path() / "pelmo-decoder-test.PNG";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto decoded = decodeImageFile(path.string());
-    fs::remove(path);
-    ASSERT_TRUE(decoded.ok()) << decoded.error();
-    EXPECT_EQ((*decoded)->getPixel32(0, 1), 0xFF0000FFu);
-    EXPECT_FALSE(decodeImageFile("/nonexistent/pelmo.png").ok());
-}
-
 TEST(ImageDecoder, BadInputIsAnErrorNamingTheSource)
 {
     const auto png = tinyPng();
