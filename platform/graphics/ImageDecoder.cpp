@@ -8,7 +8,6 @@
 #include <cctype>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 namespace pf {
 namespace {
