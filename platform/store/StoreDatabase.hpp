@@ -33,10 +33,12 @@ public:
     // Key to new value; none deletes the key.
     using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
 
-    // Opens or creates the database at path. A file that is not a sound database is rebuilt: every entry that
-    // still reads goes into a new file that takes its place, and the damaged one is renamed aside (path +
-    // ".corrupt-" + epoch ms, with its -wal and -shm files), with an error line saying how many entries were kept
-    // and lost. A file that cannot be opened or created at all is an Error and stays as it is.
+    // Opens or creates the database at path. A file that is not a sound database, or whose entries table is not
+    // the store's, is rebuilt (StoreSalvage): every entry that still reads goes into a new file that takes its place
+    // (StoreSwap), and the damaged one is renamed aside (path + ".corrupt-" + epoch ms, with its -wal and -shm
+    // files), with an error line saying how many entries were kept, where from, and whether some were lost. A sound
+    // file is backed up (noteReadWhole). A file that cannot be opened or created at all is an Error and stays as
+    // it is.
     static Result<std::shared_ptr<StoreDatabase>> open(const std::filesystem::path& path, Options options);
 
     ~StoreDatabase();
@@ -56,6 +58,10 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
+    // The store has been read whole in this session: the first call copies it to its backup (StoreBackup), which a
+    // later salvage draws on. An empty store is not copied, so that it never replaces a backup with entries.
+    void noteReadWhole();
+
 private:
     StoreDatabase(sqlite3* db, std::filesystem::path path, Options options);
 
@@ -65,6 +71,7 @@ private:
     sqlite3* m_db;
     std::filesystem::path m_path;
     Options m_options;
+    bool m_backedUp = false;
 };
 
 } // namespace pf

@@ -1,0 +1,93 @@
+#include "platform/store/StoreBackup.hpp"
+
+#include "platform/store/detail/FileSync.hpp"
+#include "platform/store/detail/SqliteStatement.hpp"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace pf {
+namespace {
+
+using detail::withSuffix;
+
+sqlite3* openFile(const std::filesystem::path& path, int flags, const std::string& vfs)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Copies every page of source into the file at path, in one step.
+bool copyInto(sqlite3* source, const std::filesystem::path& path, const std::string& vfs, std::string& error)
+{
+    sqlite3* copy = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (copy == nullptr) {
+        error = "cannot create " + path.string();
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    int rc = backup == nullptr ? sqlite3_errcode(copy) : sqlite3_backup_step(backup, -1);
+    if (backup != nullptr) {
+        const int finished = sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? finished : rc;
+    }
+    if (rc != SQLITE_OK) {
+        error = path.string() + ": " + detail::sqliteReason(rc, copy);
+    }
+    const bool closed = sqlite3_close(copy) == SQLITE_OK;
+    return rc == SQLITE_OK && closed;
+}
+
+} // namespace
+
+std::filesystem::path StoreBackup::pathFor(const std::filesystem::path& store)
+{
+    return withSuffix(store, ".backup");
+}
+
+Result<bool> StoreBackup::write(sqlite3* source, const std::filesystem::path& store, const std::string& vfs)
+{
+    const auto fresh = withSuffix(store, ".backup-new");
+    for (const char* part : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::remove(withSuffix(fresh, part), ignored);
+    }
+    std::string error;
+    if (!copyInto(source, fresh, vfs, error) || !detail::syncFile(fresh, error) ||
+        !detail::renameFile(fresh, pathFor(store), error) || !detail::syncFolder(store.parent_path(), error)) {
+        return Error{"backup failed: " + error};
+    }
+    return true;
+}
+
+std::optional<StoreDatabase::Changes> StoreBackup::read(const std::filesystem::path& store, const std::string& vfs)
+{
+    const auto path = pathFor(store);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) {
+        return std::nullopt;
+    }
+    sqlite3* db = openFile(path, SQLITE_OPEN_READONLY, vfs);
+    if (db == nullptr) {
+        return std::nullopt;
+    }
+    StoreDatabase::Changes entries;
+    {
+        detail::SqliteStatement statement(db, "SELECT key, value FROM entries");
+        while (statement.step()) {
+            entries.emplace(statement.column(0), statement.column(1));
+        }
+        if (!statement.done()) {
+            entries.clear();
+        }
+    }
+    sqlite3_close_v2(db);
+    return entries.empty() ? std::nullopt : std::optional(std::move(entries));
+}
+
+} // namespace pf
