@@ -36,6 +36,11 @@ bool copyInto(sqlite3* source, const std::filesystem::path& path, const std::str
         const int finished = sqlite3_backup_finish(backup);
         rc = rc == SQLITE_DONE ? finished : rc;
     }
+    if (rc == SQLITE_OK) {
+        // The copy takes the store's WAL mode; a rollback journal lets it be read without -wal and -shm files.
+        const auto mode = detail::queryText(copy, "PRAGMA journal_mode=DELETE");
+        rc = mode.ok ? SQLITE_OK : mode.rc;
+    }
     if (rc != SQLITE_OK) {
         error = path.string() + ": " + detail::sqliteReason(rc, copy);
     }
