@@ -30,7 +30,9 @@ bool copyInto(sqlite3* source, const std::filesystem::path& path, const std::str
         error = "cannot create " + path.string();
         return false;
     }
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    // The copy is synced once, whole, before it takes the backup's name.
+    const auto unsynced = detail::queryText(copy, "PRAGMA synchronous=OFF");
+    sqlite3_backup* backup = unsynced.ok ? sqlite3_backup_init(copy, "main", source, "main") : nullptr;
     int rc = backup == nullptr ? sqlite3_errcode(copy) : sqlite3_backup_step(backup, -1);
     if (backup != nullptr) {
         const int finished = sqlite3_backup_finish(backup);
@@ -63,8 +65,9 @@ Result<bool> StoreBackup::write(sqlite3* source, const std::filesystem::path& st
         std::filesystem::remove(withSuffix(fresh, part), ignored);
     }
     std::string error;
+    // The rename needs no sync of the folder: lost, it leaves the previous backup, which is whole too.
     if (!copyInto(source, fresh, vfs, error) || !detail::syncFile(fresh, error) ||
-        !detail::renameFile(fresh, pathFor(store), error) || !detail::syncFolder(store.parent_path(), error)) {
+        !detail::renameFile(fresh, pathFor(store), error)) {
         return Error{"backup failed: " + error};
     }
     return true;
