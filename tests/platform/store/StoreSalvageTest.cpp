@@ -47,6 +47,14 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
+    // An empty folder and no error lines, for the next case of a table.
+    void startOver()
+    {
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directory(m_folder);
+        m_errors.clear();
+    }
+
     std::shared_ptr<StoreDatabase> open()
     {
         auto opened = StoreDatabase::open(m_store, {.name = "saves", .vfs = {}, .failures = {}});
@@ -159,13 +167,24 @@ TEST_F(StoreSalvageTest, RecordsAreFoundWhereverThePageHit)
          },
          56},
         {"truncated file", [](std::string& bytes, std::size_t, std::size_t) { bytes.resize(bytes.size() / 2); }, 20},
+        {"two damaged leaves, the first and the last",
+         [](std::string& bytes, std::size_t pageSize, std::size_t) {
+             std::vector<std::size_t> leaves;
+             for (std::size_t page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
+                 if (bytes[page * pageSize] == 0x0a) {
+                     leaves.push_back(page);
+                 }
+             }
+             for (std::size_t page : {leaves.front(), leaves.back()}) {
+                 std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page * pageSize), pageSize, '\xA5');
+             }
+         },
+         35},
     };
     const auto written = players("one");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directory(m_folder);
-        m_errors.clear();
+        startOver();
         write(written);
         std::string bytes = readFile(m_store);
         const std::size_t pageSize = queryNumber("PRAGMA page_size");
@@ -311,9 +330,7 @@ TEST_F(StoreSalvageTest, ASwapAKillInterruptedIsFinishedAtTheNextOpen)
     const auto salvaged = players("salvaged");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stoppedAfter);
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directory(m_folder);
-        m_errors.clear();
+        startOver();
         const std::string damaged = "the damaged store's bytes";
         writeFile(m_store, damaged);
         writeFile(m_store.string() + "-wal", "its journal");
@@ -364,8 +381,7 @@ TEST_F(StoreSalvageTest, AForeignEntriesTableIsSalvagedIntoTheStoresOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.schema);
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directory(m_folder);
+        startOver();
         sqlite3* db = nullptr;
         sqlite3_open(m_store.c_str(), &db);
         ASSERT_EQ(sqlite3_exec(db, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
