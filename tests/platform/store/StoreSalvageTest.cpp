@@ -241,6 +241,40 @@ TEST_F(StoreSalvageTest, PagesOnTheFreeListAreNotScanned)
     EXPECT_GE(countKept(kept, remaining), remaining.size() - 15);
 }
 
+// A run killed before its log was played into the file leaves its progress in the -wal file: that is newer, and
+// the open that finds the damage plays it into the file before the pages are scanned.
+TEST_F(StoreSalvageTest, TheLogsPagesAreNewerThanTheFilesOwn)
+{
+    write(players("one"));
+    std::filesystem::remove(StoreBackup::pathFor(m_store));
+    const std::size_t pageSize = queryNumber("PRAGMA page_size");
+    const std::size_t root = queryNumber("SELECT rootpage FROM sqlite_schema WHERE name = 'entries'");
+    const std::string rootBytes = readFile(m_store).substr((root - 1) * pageSize, pageSize);
+    // The players the root holds are left as they are, so that the root stays in the file alone; they go with it.
+    auto written = players("two");
+    std::erase_if(written, [&](const auto& entry) {
+        return rootBytes.find(*players("one").at(entry.first)) != std::string::npos;
+    });
+    ASSERT_LT(written.size(), players("two").size());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_store.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [key, value] : written) {
+        const std::string sql = "UPDATE entries SET value = '" + *value + "' WHERE key = '" + key + "'";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(std::filesystem::file_size(m_store.string() + "-wal"), 0u);
+    std::string bytes = readFile(m_store);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>((root - 1) * pageSize), pageSize, '\xA5');
+    writeFile(m_store, bytes);
+
+    EXPECT_EQ(stored(), written);
+    EXPECT_NE(errorsContaining("found by a scan of the pages"), "");
+}
+
 // A value longer than a page is read from its overflow pages.
 TEST_F(StoreSalvageTest, LongValuesAreReadFromTheirOverflowPages)
 {
