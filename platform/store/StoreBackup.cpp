@@ -33,7 +33,9 @@ bool copyInto(sqlite3* source, const std::filesystem::path& path, const std::str
     // The copy is synced once, whole, before it takes the backup's name.
     const auto unsynced = detail::queryText(copy, "PRAGMA synchronous=OFF");
     sqlite3_backup* backup = unsynced.ok ? sqlite3_backup_init(copy, "main", source, "main") : nullptr;
-    int rc = backup == nullptr ? sqlite3_errcode(copy) : sqlite3_backup_step(backup, -1);
+    int rc = backup != nullptr                    ? sqlite3_backup_step(backup, -1)
+             : sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errcode(copy)
+                                                  : SQLITE_ERROR;
     if (backup != nullptr) {
         const int finished = sqlite3_backup_finish(backup);
         rc = rc == SQLITE_DONE ? finished : rc;

@@ -2,6 +2,7 @@
 #include "platform/store/StoreBackup.hpp"
 #include "platform/store/StoreDatabase.hpp"
 #include "platform/store/StoreSwap.hpp"
+#include "tests/support/FaultyVfs.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -351,6 +352,20 @@ TEST_F(StoreSalvageTest, TheBackupIsMadeOnceASessionOfAStoreWithEntries)
     EXPECT_TRUE(filesNamed("saves.sqlite.backup-").empty()) << "the copy is made under another name and renamed";
     EXPECT_FALSE(std::filesystem::exists(backup.string() + "-wal")) << "the backup reads without journal files";
     EXPECT_FALSE(std::filesystem::exists(backup.string() + "-shm"));
+}
+
+TEST_F(StoreSalvageTest, ABackupThatCannotBeWrittenIsSaidAndTheStoreWorksOn)
+{
+    write({{"0", "char:1"}});
+    test::FaultyVfs vfs;
+    vfs.failWrites(true);
+    auto opened = StoreDatabase::open(m_store, {.name = "saves", .vfs = test::FaultyVfs::Name, .failures = {}});
+    vfs.failWrites(false);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ((*opened)->get("0"), "char:1");
+    EXPECT_NE(errorsContaining("store \"saves\": " + m_store.string() + ": backup failed"), "")
+        << (m_errors.empty() ? "no error line" : m_errors.front());
+    EXPECT_FALSE(std::filesystem::exists(StoreBackup::pathFor(m_store)));
 }
 
 // A kill while the damaged and the salvaged files change places: the next open finishes the swap.
