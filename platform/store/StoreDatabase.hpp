@@ -37,10 +37,12 @@ public:
 
     static constexpr int BusyTimeoutMs = 5;
 
-    // Opens or creates the database at path. A file that is not a sound database is rebuilt: every entry that
-    // still reads goes into a new file that takes its place, and the damaged one is renamed aside (path +
-    // ".corrupt-" + epoch ms, with its -wal and -shm files), with an error line saying how many entries were kept
-    // and lost. A file that cannot be opened or created at all is an Error and stays as it is.
+    // Opens or creates the database at path. A file that is not a sound database, or whose entries table is not
+    // the store's, is rebuilt (StoreSalvage): every entry that still reads goes into a new file that takes its place
+    // (StoreSwap), and the damaged one is renamed aside (path + ".corrupt-" + epoch ms, with its -wal and -shm
+    // files), with an error line saying how many entries were kept, where from, and whether some were lost. A sound
+    // file is backed up when it is first read whole (readWhole). A file that cannot be opened or created at all is an
+    // Error and stays as it is.
     static Result<std::shared_ptr<StoreDatabase>> open(const std::filesystem::path& path, Options options);
 
     ~StoreDatabase();
@@ -57,7 +59,9 @@ public:
     [[nodiscard]] bool remove(std::string_view key);
     // All keys, in byte order; none when they cannot be listed.
     std::optional<std::vector<std::string>> keys() const;
-    // Every entry, read in one transaction; none when they cannot be read.
+    // Every entry, read in one transaction; none when they cannot be read. The first whole read of a store that
+    // opened sound copies it to its backup (StoreBackup), which a later salvage draws on; an empty store is not
+    // copied, so that it never replaces a backup with entries.
     std::optional<Entries> readWhole();
     // Whether readWhole() has worked once on this database.
     bool hasBeenReadWhole() const { return m_readWhole; }
@@ -69,6 +73,7 @@ public:
 private:
     StoreDatabase(sqlite3* db, std::filesystem::path path, Options options);
 
+    void backUpOnce(const Entries& entries);
     void reportFailure(std::string_view operation, std::string_view detail, const std::string& reason) const;
     bool applyChanges(const Changes& changes, std::string& reason);
 
@@ -76,6 +81,7 @@ private:
     std::filesystem::path m_path;
     Options m_options;
     bool m_readWhole = false;
+    bool m_backedUp = false;
 };
 
 } // namespace pf
