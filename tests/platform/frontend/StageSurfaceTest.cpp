@@ -175,6 +175,52 @@ TEST(StageSurface, RedrawsOnlyTheChangedRowsAndMatchesAFullRedraw)
     }
 }
 
+TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamageCutsThem)
+{
+    auto noise = std::make_shared<BitmapData>(97, 61, true, 0);
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int y = 0; y < noise->height(); ++y) {
+        for (int x = 0; x < noise->width(); ++x) {
+            noise->setPixel32(x, y, next() | 0xFF000000u);
+        }
+    }
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto picture = std::make_shared<Bitmap>(noise);
+    stage.addChild(picture);
+    auto marker = blob(0, 0, 6, 0xFF0000);
+    stage.addChild(marker);
+    StageSurface partial;
+    StageSurface full;
+    int compared = 0;
+    for (const bool smoothing : {false, true}) {
+        picture->setSmoothing(smoothing);
+        for (int placing = 0; placing < 12; ++placing) {
+            picture->setX(20 + next() % 10000 / 100.0);
+            picture->setY(30 + next() % 10000 / 100.0);
+            picture->setRotation(next() % 36000 / 100.0 - 180);
+            picture->setScaleX(0.7 + next() % 3000 / 1000.0);
+            picture->setScaleY(0.7 + next() % 3000 / 1000.0);
+            partial.render(stage);
+            for (int step = 0; step < 10; ++step) {
+                marker->setX(next() % StageWidth);
+                marker->setY(next() % StageHeight);
+                partial.render(stage);
+                full.renderFull(stage);
+                ++compared;
+                ASSERT_EQ(firstDifference(partial, full), std::nullopt)
+                    << "smoothing " << smoothing << ", placing " << placing << ", step " << step;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 240);
+}
+
 TEST(StageSurface, SettingASameValueIsNoChange)
 {
     test::TestRuntime rt;
