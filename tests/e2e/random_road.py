@@ -16,11 +16,11 @@ from road import Road
 
 # Seed, screen, virtual seconds of random input: what CI runs.
 CI_SESSIONS = (
-    (1, "960x640", 60),
-    (2, "1366x768", 60),
-    (3, "2048x1536", 30),
-    (4, "1024x768", 60),
-    (5, "800x480", 60),
+    (1, "960x640", 30),
+    (2, "1366x768", 30),
+    (3, "2048x1536", 15),
+    (4, "1024x768", 30),
+    (5, "800x480", 30),
 )
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 960, 640

@@ -221,6 +221,43 @@ TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamag
     EXPECT_EQ(compared, 240);
 }
 
+TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    constexpr int Width = 960;
+    stage.setStageSize(Width, 640);
+    std::vector<ShapePtr> dots;
+    for (int i = 0; i < 24; ++i) {
+        dots.push_back(blob(10.0 + (i % 6) * 150, 10.0 + (i / 6) * 150, 8, 0x00AA00));
+        stage.addChild(dots.back());
+    }
+    dots.push_back(blob(60, 30, 8, 0x0000AA));
+    stage.addChild(dots.back());
+    StageSurface partial;
+    StageSurface full;
+    partial.render(stage);
+    struct Case {
+        const char* what;
+        std::vector<int> moved;
+        std::size_t rectangles;
+    };
+    for (const Case& c : {Case{"one", {5}, 1}, Case{"two far apart", {0, 23}, 2}, Case{"two close", {0, 24}, 1},
+                          Case{"many", {0, 2, 4, 7, 9, 11, 12, 14, 16, 19, 21, 23}, 8}}) {
+        for (const int i : c.moved) {
+            dots[i]->setX(dots[i]->x() + 1.5);
+        }
+        const std::vector<Rectangle> region = partial.render(stage);
+        full.renderFull(stage);
+        EXPECT_EQ(region.size(), c.rectangles) << c.what;
+        for (const Rectangle& r : region) {
+            EXPECT_LT(r.width, c.moved.size() <= 2 ? Width / 8 : Width) << c.what;
+        }
+        EXPECT_EQ(firstDifference(partial, full), std::nullopt) << c.what;
+    }
+}
+
 TEST(StageSurface, SettingASameValueIsNoChange)
 {
     test::TestRuntime rt;
