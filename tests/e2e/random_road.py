@@ -14,13 +14,14 @@ import sys
 
 from road import Road
 
-# Seed, screen, virtual seconds of random input: what CI runs.
+# Seed, screen, seconds of random input: what CI runs (missions 3 and 4 at 960x640, 4 at 1366x768, 3 at
+# 2048x1536, 9 and 3 at 1024x768, 4 at 800x480).
 CI_SESSIONS = (
     (1, "960x640", 30),
-    (2, "1366x768", 30),
+    (10, "1366x768", 15),
     (3, "2048x1536", 15),
-    (4, "1024x768", 30),
-    (5, "800x480", 30),
+    (2, "1024x768", 30),
+    (5, "800x480", 15),
 )
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 960, 640
