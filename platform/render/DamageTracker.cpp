@@ -17,6 +17,7 @@ namespace {
 constexpr double JoinGap = 2.0 * Renderer::RegionMargin;
 // At most this many rectangles a frame; the closest are joined beyond.
 constexpr std::size_t MostRectangles = 8;
+constexpr std::size_t CrowdOfRectangles = 64;
 // Beyond this share of the stage's pixels, the stage is redrawn whole.
 constexpr double MostOfTheStage = 0.6;
 
@@ -83,9 +84,17 @@ std::vector<Rectangle> joinedWhenNear(const std::vector<Rectangle>& rects)
     return joined;
 }
 
-// Joins the two rectangles whose union adds the fewest pixels, until at most MostRectangles are left.
+// Joins the two rectangles whose union adds the fewest pixels, until at most MostRectangles are left. Scattered
+// crowds, which that search would take long over, become the one rectangle holding them all.
 void joinTheClosest(std::vector<Rectangle>& rects)
 {
+    if (rects.size() > CrowdOfRectangles) {
+        Rectangle all = rects.front();
+        for (const Rectangle& r : rects) {
+            all = all.united(r);
+        }
+        rects = {all};
+    }
     while (rects.size() > MostRectangles) {
         std::size_t first = 0;
         std::size_t second = 1;

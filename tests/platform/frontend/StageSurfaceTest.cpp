@@ -256,6 +256,17 @@ TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)
         }
         EXPECT_EQ(firstDifference(partial, full), std::nullopt) << c.what;
     }
+    for (int i = 0; i < 70; ++i) {
+        auto speck = std::make_shared<Shape>();
+        speck->graphics().beginFill(0x000000);
+        speck->graphics().drawRect(0, 0, 1, 1);
+        speck->setX(5 + (i % 10) * 95);
+        speck->setY(5 + (i / 10) * 90);
+        stage.addChild(speck);
+    }
+    EXPECT_EQ(partial.render(stage).size(), 1u) << "a scattered crowd";
+    full.renderFull(stage);
+    EXPECT_EQ(firstDifference(partial, full), std::nullopt) << "a scattered crowd";
 }
 
 TEST(StageSurface, SettingASameValueIsNoChange)
