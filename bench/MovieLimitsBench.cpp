@@ -248,6 +248,7 @@ pf::MovieParser::Limits formerDrawingLimits()
     limits.maxFrameFilterPasses = Unbounded;
     limits.maxFrameGradientFills = Unbounded;
     limits.maxFrameStrokeWork = Unbounded;
+    limits.maxFrameStageAreas = 1e12;
     return limits;
 }
 
@@ -258,7 +259,8 @@ double peakMB()
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-void drawFrameOf(benchmark::State& state, const std::string& xml, bool former)
+void drawFrameOf(benchmark::State& state, const std::string& xml, bool former, const pf::Matrix& toScreen = {},
+                 const pf::MovieLibrary::Images& images = {})
 {
     auto space = pf::ClassSpace::createApplication();
     auto parsed =
@@ -267,11 +269,11 @@ void drawFrameOf(benchmark::State& state, const std::string& xml, bool former)
         state.SkipWithError(parsed.error().c_str());
         return;
     }
-    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, pf::MovieLibrary::Images{}), space, {});
+    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, images), space, {});
     auto clip = space->create("S");
     for (auto _ : state) {
         pf::BitmapData screen(ScreenWide, ScreenHigh, true, 0);
-        screen.draw(*clip);
+        screen.draw(*clip, toScreen);
     }
     state.counters["peak MB"] = peakMB();
 }
@@ -401,6 +403,37 @@ void BM_DrawTexts(benchmark::State& state)
                 state.range(2) != 0);
 }
 BENCHMARK(BM_DrawTexts)->Args({4, 16384, 0})->Args({1, 1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `range(0)` objects of one stage area (960 × 640 units) each, drawn over the whole stage at 2048 × 1536 (scale
+// 2048 / 960): an opaque rectangle (`range(1)` 0), a half transparent one (1), an opaque one in a placement of alpha
+// 0.5 (2), or a smoothed bitmap of the largest image a movie may hold, 2048 × 2048 pixels (3; it counts as 6.8
+// stage areas whatever its size).
+void BM_DrawOverdraw(benchmark::State& state)
+{
+    const std::string fill = state.range(1) == 1 ? "\" fillAlpha=\"0.5" : "";
+    const std::string alpha = state.range(1) == 2 ? "\" alpha=\"0.5" : "";
+    const std::string content =
+        state.range(1) == 3 ? "<bitmap src=\"stage.png\" smoothing=\"true\"/>"
+                            : "<shape><rect width=\"960\" height=\"640\" fill=\"#336699" + fill + "\"/></shape>";
+    std::string xml = "<movie><symbol name=\"S\">";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        xml += "<place id=\"p" + std::to_string(i) + alpha + "\">" + content + "</place>";
+    }
+    xml += "</symbol></movie>";
+    constexpr double StageWide = 960;
+    const double scale = ScreenWide / StageWide;
+    const pf::MovieLibrary::Images images{
+        {"stage.png", std::make_shared<pf::BitmapData>(2048, 2048, false, 0xFF336699)}};
+    drawFrameOf(state, xml, state.range(2) != 0, pf::Matrix{scale, 0, 0, scale, 0, 0}, images);
+}
+BENCHMARK(BM_DrawOverdraw)
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({100, 2, 0})
+    ->Args({14, 3, 0})
+    ->Args({5000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {

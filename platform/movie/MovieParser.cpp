@@ -1,6 +1,7 @@
 #include "platform/movie/MovieParser.hpp"
 
 #include "platform/movie/detail/FilterFactory.hpp"
+#include "platform/movie/detail/ImageFiles.hpp"
 #include "platform/movie/detail/ShapeReader.hpp"
 #include "platform/movie/detail/XmlReader.hpp"
 
@@ -17,6 +18,14 @@ namespace pf {
 namespace {
 
 constexpr double Degrees = 180.0 / std::numbers::pi;
+constexpr double StageArea = 960.0 * 640.0;
+// Far beyond any limit, and finite: nested scales multiply past what a double holds.
+constexpr double Saturated = 1e30;
+
+double saturatedProduct(double a, double b)
+{
+    return a == 0 || b == 0 ? 0 : std::min(a * b, Saturated);
+}
 
 // A key of a track in decomposed form, so that tweens interpolate scale and rotation rather than matrix cells.
 struct Key {
@@ -681,9 +690,12 @@ private:
         double filterPasses = 0;
         double gradientFills = 0;
         double strokeWork = 0;
+        // In square units of the symbol.
+        double area = 0;
 
         void add(const Weight& more)
         {
+            area = std::min(area + more.area, Saturated);
             objects += more.objects;
             pathCommands += more.pathCommands;
             textBytes += more.textBytes;
@@ -700,6 +712,15 @@ private:
             filterPasses = std::max(filterPasses, other.filterPasses);
             gradientFills = std::max(gradientFills, other.gradientFills);
             strokeWork = std::max(strokeWork, other.strokeWork);
+            area = std::max(area, other.area);
+        }
+
+        // The weight of a placement in its parent's units, at one state.
+        Weight placed(const PlacementState& state) const
+        {
+            Weight weight = *this;
+            weight.area = saturatedProduct(area, std::abs(state.matrix.determinant()));
+            return weight;
         }
     };
 
@@ -742,7 +763,8 @@ private:
         for (std::size_t f = 0; f < symbol.frames.size(); ++f) {
             Weight frame;
             for (int track : symbol.frames[f]) {
-                frame.add(tracks[static_cast<std::size_t>(track)]);
+                const auto t = static_cast<std::size_t>(track);
+                frame.add(tracks[t].placed(symbol.tracks[t].stateAt(static_cast<int>(f) + 1)));
             }
             if (f == 0) {
                 weight.firstFrame = frame;
@@ -764,8 +786,14 @@ private:
             weight.pathCommands = cost.pathCommands;
             weight.gradientFills = cost.gradientFills;
             weight.strokeWork = cost.strokeWork;
+            if (const std::optional<Rectangle> bounds = graphics->bounds()) {
+                weight.area = saturatedProduct(bounds->width, bounds->height);
+            }
         } else if (const auto* text = std::get_if<TextData>(&track.content)) {
             weight.textBytes = static_cast<double>(text->text.size());
+            weight.area = saturatedProduct(std::abs(text->width), std::abs(text->height));
+        } else if (std::holds_alternative<BitmapRef>(track.content)) {
+            weight.area = static_cast<double>(detail::MovieImageMaxSide) * detail::MovieImageMaxSide;
         } else if (const auto* ref = std::get_if<SymbolRef>(&track.content)) {
             auto it = m_symbolIndex.find(ref->name);
             if (it != m_symbolIndex.end()) {
@@ -781,10 +809,10 @@ private:
 
     void checkFrame(const SymbolData& symbol, const Weight& frame)
     {
-        auto beyond = [&](double value, std::size_t limit, const char* verb, const char* what) {
-            if (!m_tooHeavy && value > static_cast<double>(limit)) {
+        auto beyond = [&](double value, double limit, const char* verb, const char* what) {
+            if (!m_tooHeavy && value > limit) {
                 m_tooHeavy = symbol.where + ": an instance of '" + symbol.name + "' would " + verb + " more than " +
-                             std::to_string(limit) + " " + what;
+                             std::to_string(std::llround(limit)) + " " + what;
             }
         };
         beyond(frame.objects, m_limits.maxObjects, "build", "objects");
@@ -794,6 +822,7 @@ private:
         beyond(frame.gradientFills, m_limits.maxFrameGradientFills, "draw", "gradient fills in a frame");
         beyond(frame.strokeWork, m_limits.maxFrameStrokeWork, "draw",
                "stroke units (path commands times stroke width) in a frame");
+        beyond(frame.area / StageArea, m_limits.maxFrameStageAreas, "draw", "stage areas (960 x 640 units) in a frame");
     }
 
     std::string_view m_xml;

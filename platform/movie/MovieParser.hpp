@@ -48,6 +48,9 @@ public:
         std::size_t maxFrameGradientFills = 12;
         // Path commands times the stroke width, over the stroked paths.
         std::size_t maxFrameStrokeWork = 1000000;
+        // The area of what is drawn (each shape's, text's and bitmap's bounds through its placement), in stage
+        // areas of 960 × 640 units: one takes about 2 ms to fill at 2048 × 1536, 8 ms in a translucent placement.
+        double maxFrameStageAreas = 100;
     };
 
     static Result<std::shared_ptr<const MovieData>> parse(std::string_view xml, std::string_view fileName);

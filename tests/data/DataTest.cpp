@@ -370,6 +370,7 @@ TEST_F(DataCatalogue, EveryMovieStaysWithinHalfTheLimits)
     half.maxFrameFilterPasses = full.maxFrameFilterPasses / 2;
     half.maxFrameGradientFills = full.maxFrameGradientFills / 2;
     half.maxFrameStrokeWork = full.maxFrameStrokeWork / 2;
+    half.maxFrameStageAreas = full.maxFrameStageAreas / 2;
     for (const auto& file : movieFiles()) {
         const auto parsed = pf::MovieParser::parse(readFile(file), file.string(), half);
         ASSERT_TRUE(parsed) << parsed.error();

@@ -11,7 +11,8 @@ namespace pf::detail {
 namespace {
 
 // An image of a movie may be drawn on every frame of a clip turned into bitmaps: 2048 px a side, 16 MB decoded.
-const ImageLimits MovieImageLimits{.maxSide = 2048, .maxPixels = std::size_t(2048) * 2048};
+const ImageLimits MovieImageLimits{.maxSide = MovieImageMaxSide,
+                                   .maxPixels = std::size_t(MovieImageMaxSide) * MovieImageMaxSide};
 
 } // namespace
 

@@ -251,6 +251,24 @@ std::string nestedFiltered(int second)
            "</symbol>\n<symbol name=\"Outer\"><place symbol=\"Inner\"/><place symbol=\"Inner\"/></symbol></movie>";
 }
 
+std::string rectOf(const std::string& width, const std::string& height)
+{
+    return "<shape><rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#000000\"/></shape>";
+}
+
+const std::string stageRect = rectOf("960", "640");
+
+// A nested clip counts at its heaviest frame through the placement's matrix at each frame: Inner's second frame is
+// one stage area, and Outer shows it ten times as wide and high, then as `lastKey` says on its second frame.
+std::string nestedStage(const std::string& lastKey)
+{
+    return "<movie><symbol name=\"Inner\" frames=\"2\"><place frames=\"1\">" + rectOf("1", "1") +
+           "</place><place frames=\"2\">" + stageRect +
+           "</place></symbol>\n<symbol name=\"Outer\" frames=\"2\"><place symbol=\"Inner\" scaleX=\"10\" "
+           "scaleY=\"10\">" +
+           lastKey + "</place></symbol></movie>";
+}
+
 // Gives every placement an id of its own.
 std::string withIds(const std::string& xml)
 {
@@ -319,6 +337,17 @@ TEST(MovieParser, DrawingLimitsRefuseTheFileJustBeyond)
                   places(1, "<shape>" + stroked(1, "M0 0") + "</shape>")),
          "t.movie:1:8: an instance of 'S' would draw more than 1000000 stroke units (path commands times stroke "
          "width) in a frame"},
+        {"drawn area in a frame", symbolOf(places(100, stageRect), ""),
+         symbolOf(places(100, stageRect), places(1, rectOf("1", "1"))),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of texts", symbolOf(places(1, "<text width=\"9600\" height=\"6400\"/>"), ""),
+         symbolOf(places(1, "<text width=\"9600\" height=\"6401\"/>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of bitmaps, each the largest image", symbolOf(places(14, "<bitmap src=\"a.png\"/>"), ""),
+         symbolOf(places(15, "<bitmap src=\"a.png\"/>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of nested clips", nestedStage(""), nestedStage("<key frame=\"2\" scaleY=\"10.001\"/>"),
+         "t.movie:2:1: an instance of 'Outer' would draw more than 100 stage areas (960 x 640 units) in a frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
