@@ -57,7 +57,8 @@ void configureServices(pf::Runtime& runtime, const pf::Settings& settings, pf::F
 {
     const std::string audio = !settings.audio.empty() ? settings.audio : settings.headless ? "silent" : "sdl";
     runtime.service<pf::Mixer>(runtime, pf::Mixer::Options{.device = audio, .dataFolder = settings.dataFolder});
-    runtime.service<pf::LocalStore>(pf::LocalStore::Settings{.folder = settings.storeFolder});
+    runtime.service<pf::LocalStore>(
+        pf::LocalStore::Settings{.folder = settings.storeFolder, .now = [&runtime] { return runtime.now(); }});
     pf::DeviceOptions device;
     if (!settings.language.empty()) {
         device.language = settings.language;
@@ -111,7 +112,7 @@ int runHeadless(const pf::Settings& settings)
     options.checkRedraw = settings.checkRedraw;
     const pf::PixelSize stage = settings.screen.value_or(settings.window);
     pf::Runtime runtime(std::make_unique<pf::VirtualClock>(),
-                        {.seed = settings.seed, .stageWidth = stage.width, .stageHeight = stage.height});
+                        {.seed = settings.runtimeSeed(), .stageWidth = stage.width, .stageHeight = stage.height});
     pf::HeadlessFrontEnd frontEnd(runtime, std::move(options));
     frontEnd.setTiltHandler([&runtime](double x, double y, double z) {
         if (const auto accelerometer = runtime.service<pf::DeviceServices>(runtime).accelerometer()) {
@@ -123,7 +124,7 @@ int runHeadless(const pf::Settings& settings)
 
 int runWindow(const pf::Settings& settings)
 {
-    pf::Runtime runtime(std::make_unique<pf::RealClock>(), {.seed = settings.seed});
+    pf::Runtime runtime(std::make_unique<pf::RealClock>(), {.seed = settings.runtimeSeed()});
     pf::SdlFrontEnd frontEnd(runtime, {.os = settings.os,
                                        .limits = limitsOf(settings),
                                        .window = settings.window,

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -220,6 +221,217 @@ void BM_BitmapCacheWithBudget(benchmark::State& state)
 BENCHMARK(BM_BitmapCacheWithBudget)
     ->Args({30000, 400})
     ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The worst frames that the drawing limits allow, drawn at a tablet's full screen: each case is a movie whose
+// symbol S is drawn once into a 2048 × 1536 bitmap. The last argument 1 reads it with the former limits (no drawing
+// limits), to measure the cases those allowed. "peak MB" is the process's peak resident size after the draw: run a
+// case alone to read it.
+constexpr int ScreenWide = 2048;
+constexpr int ScreenHigh = 1536;
+
+pf::MovieParser::Limits formerDrawingLimits()
+{
+    pf::MovieParser::Limits limits = formerLimits();
+    constexpr std::size_t Unbounded = std::size_t(1) << 40;
+    limits.maxPathCommands = 2000000;
+    limits.maxShapePathCommands = Unbounded;
+    limits.maxGradientStops = Unbounded;
+    limits.maxStrokeWidth = 1e6;
+    limits.maxTextBytes = Unbounded;
+    limits.maxFilters = Unbounded;
+    limits.maxFilterPasses = 1 << 30;
+    limits.maxBlurReach = 1e12;
+    limits.maxFramePathCommands = Unbounded;
+    limits.maxFrameTextBytes = Unbounded;
+    limits.maxFrameFilterPasses = Unbounded;
+    limits.maxFrameGradientFills = Unbounded;
+    limits.maxFrameStrokeWork = Unbounded;
+    limits.maxFrameStageAreas = 1e12;
+    return limits;
+}
+
+double peakMB()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void drawFrameOf(benchmark::State& state, const std::string& xml, bool former, const pf::Matrix& toScreen = {},
+                 const pf::MovieLibrary::Images& images = {})
+{
+    auto space = pf::ClassSpace::createApplication();
+    auto parsed =
+        pf::MovieParser::parse(xml, "limits.movie", former ? formerDrawingLimits() : pf::MovieParser::Limits{});
+    if (!parsed) {
+        state.SkipWithError(parsed.error().c_str());
+        return;
+    }
+    pf::Movie movie(std::make_shared<pf::MovieLibrary>(*parsed, images), space, {});
+    auto clip = space->create("S");
+    for (auto _ : state) {
+        pf::BitmapData screen(ScreenWide, ScreenHigh, true, 0);
+        screen.draw(*clip, toScreen);
+    }
+    state.counters["peak MB"] = peakMB();
+}
+
+std::string repeated(const std::string& text, std::int64_t count)
+{
+    std::string out;
+    for (std::int64_t i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// `count` placements of `content`, each under `filters`, in one frame of S.
+std::string movieOf(std::int64_t count, const std::string& content, const std::string& filters = {})
+{
+    std::string xml = "<movie><symbol name=\"S\">";
+    for (std::int64_t i = 0; i < count; ++i) {
+        xml += "<place id=\"p" + std::to_string(i) + "\">" + content + filters + "</place>";
+    }
+    return xml + "</symbol></movie>";
+}
+
+std::string screenRect(const std::string& fill)
+{
+    return "<shape><rect width=\"" + std::to_string(ScreenWide) + "\" height=\"" + std::to_string(ScreenHigh) + "\"" +
+           fill + "</rect></shape>";
+}
+
+enum class Kind { Blur, Glow, Bevel, Convolution, GradientGlow };
+
+std::string filterOf(Kind kind, std::int64_t blur, std::int64_t quality)
+{
+    const std::string blurs = " blurX=\"" + std::to_string(blur) + "\" blurY=\"" + std::to_string(blur) +
+                              "\" quality=\"" + std::to_string(quality) + "\"";
+    switch (kind) {
+    case Kind::Blur:
+        return "<filter kind=\"blur\"" + blurs + "/>";
+    case Kind::Glow:
+        return "<filter kind=\"glow\"" + blurs + "/>";
+    case Kind::Bevel:
+        return "<filter kind=\"bevel\" distance=\"8\"" + blurs + "/>";
+    case Kind::Convolution: {
+        const std::string side = std::to_string(blur);
+        return "<filter kind=\"convolution\" matrixX=\"" + side + "\" matrixY=\"" + side + "\" matrix=\"" +
+               repeated("1 ", blur * blur) + "\" divisor=\"" + std::to_string(blur * blur) + "\"/>";
+    }
+    case Kind::GradientGlow:
+        return "<filter kind=\"gradientGlow\"" + blurs + " colors=\"" + repeated("#ff0000 #0000ff ", 8) +
+               "\" alphas=\"" + repeated("1 ", 16) + "\" ratios=\"" + repeated("16 ", 16) + "\"/>";
+    }
+    return {};
+}
+
+// `range(0)` full-screen shapes, each under `range(1)` filters of kind `range(4)` with blur `range(2)` at
+// quality `range(3)` (for a convolution, `range(2)` is the side of its matrix).
+void BM_DrawFilteredObjects(benchmark::State& state)
+{
+    const std::string filter = filterOf(static_cast<Kind>(state.range(4)), state.range(2), state.range(3));
+    drawFrameOf(state, movieOf(state.range(0), screenRect(" fill=\"#336699\">"), repeated(filter, state.range(1))),
+                state.range(5) != 0);
+}
+BENCHMARK(BM_DrawFilteredObjects)
+    ->Args({1, 1, 85, 3, int(Kind::Blur), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Blur), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Glow), 0})
+    ->Args({3, 1, 255, 1, int(Kind::Bevel), 0})
+    ->Args({3, 1, 255, 1, int(Kind::GradientGlow), 0})
+    ->Args({1, 1, 5, 0, int(Kind::Convolution), 0})
+    ->Args({1, 5, 100, 3, int(Kind::Blur), 1})
+    ->Args({20, 1, 8, 1, int(Kind::Glow), 1})
+    ->Args({1, 1, 15, 0, int(Kind::Convolution), 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `range(0)` full-screen shapes filled with a gradient of `range(1)` stops (0: a solid fill).
+void BM_DrawFullScreenShapes(benchmark::State& state)
+{
+    std::string fill = " fill=\"#336699\">";
+    if (state.range(1) > 0) {
+        fill = "><linearGradient box=\"0 0 2048 1536 30\">";
+        for (std::int64_t i = 0; i < state.range(1); ++i) {
+            fill += "<stop ratio=\"" + std::to_string(i * 255 / state.range(1)) + "\" color=\"#" +
+                    (i % 2 == 0 ? "ff0000" : "0000ff") + "\"/>";
+        }
+        fill += "</linearGradient>";
+    }
+    drawFrameOf(state, movieOf(state.range(0), screenRect(fill)), state.range(2) != 0);
+}
+BENCHMARK(BM_DrawFullScreenShapes)
+    ->Args({12, 16, 0})
+    ->Args({100, 0, 0})
+    ->Args({1, 10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `range(0)` shapes, each a zigzag path of `range(1)` line commands across the screen, stroked at width `range(2)`
+// (0: filled).
+void BM_DrawPaths(benchmark::State& state)
+{
+    std::string d = "M0 0";
+    for (std::int64_t i = 1; i < state.range(1); ++i) {
+        d += i % 2 == 0 ? "L0 " : "L2048 ";
+        d += std::to_string(i * ScreenHigh / state.range(1));
+    }
+    const std::string style = state.range(2) > 0
+                                  ? "stroke=\"#000000\" strokeWidth=\"" + std::to_string(state.range(2)) + "\""
+                                  : "fill=\"#000000\"";
+    drawFrameOf(state, movieOf(state.range(0), "<shape><path " + style + " d=\"" + d + "\"/></shape>"),
+                state.range(3) != 0);
+}
+BENCHMARK(BM_DrawPaths)
+    ->Args({5, 20000, 0, 0})
+    ->Args({1, 10000, 100, 0})
+    ->Args({1, 1000000, 0, 1})
+    ->Args({1, 2000, 999999, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `range(0)` full-screen, multiline, wrapping text fields of `range(1)` bytes each.
+void BM_DrawTexts(benchmark::State& state)
+{
+    const std::string words = repeated("pelmo ", state.range(1) / 6);
+    drawFrameOf(state,
+                movieOf(state.range(0), "<text width=\"2048\" height=\"1536\" multiline=\"true\" wordWrap=\"true\">" +
+                                            words + "</text>"),
+                state.range(2) != 0);
+}
+BENCHMARK(BM_DrawTexts)->Args({4, 16384, 0})->Args({1, 1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `range(0)` objects of one stage area (960 × 640 units) each, drawn over the whole stage at 2048 × 1536 (scale
+// 2048 / 960): an opaque rectangle (`range(1)` 0), a half transparent one (1), an opaque one in a placement of alpha
+// 0.5 (2), or a smoothed bitmap of the largest image a movie may hold, 2048 × 2048 pixels (3; it counts as 6.8
+// stage areas whatever its size).
+void BM_DrawOverdraw(benchmark::State& state)
+{
+    const std::string fill = state.range(1) == 1 ? "\" fillAlpha=\"0.5" : "";
+    const std::string alpha = state.range(1) == 2 ? "\" alpha=\"0.5" : "";
+    const std::string content =
+        state.range(1) == 3 ? "<bitmap src=\"stage.png\" smoothing=\"true\"/>"
+                            : "<shape><rect width=\"960\" height=\"640\" fill=\"#336699" + fill + "\"/></shape>";
+    std::string xml = "<movie><symbol name=\"S\">";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        xml += "<place id=\"p" + std::to_string(i) + alpha + "\">" + content + "</place>";
+    }
+    xml += "</symbol></movie>";
+    constexpr double StageWide = 960;
+    const double scale = ScreenWide / StageWide;
+    const pf::MovieLibrary::Images images{
+        {"stage.png", std::make_shared<pf::BitmapData>(2048, 2048, false, 0xFF336699)}};
+    drawFrameOf(state, xml, state.range(2) != 0, pf::Matrix{scale, 0, 0, scale, 0, 0}, images);
+}
+BENCHMARK(BM_DrawOverdraw)
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({100, 2, 0})
+    ->Args({14, 3, 0})
+    ->Args({5000, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

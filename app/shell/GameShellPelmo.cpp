@@ -17,16 +17,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 GameShellPelmo* GameShellPelmo::current = nullptr;
 
 GameShellPelmo::GameShellPelmo(pf::Runtime& runtime, pf::LocalStore& stores)
     : GameShell(runtime)
-    , m_store(stores)
+    , m_store(stores, &runtime)
 {
     current = this;
+    m_store.onSlotMoved([this](int from, int to) {
+        if (profileIndex == from) {
+            profileIndex = to;
+        }
+    });
 }
 
 GameShellPelmo::~GameShellPelmo()
@@ -180,7 +184,7 @@ bool GameShellPelmo::manageEndGameSavedDatas(const MyScorePelmo& score, SavedDat
     if (points > best) {
         changed = true;
         newBest = best > 0;
-        record.setBestScore(static_cast<int>(std::min<double>(points, std::numeric_limits<int>::max())));
+        record.setBestScore(static_cast<int>(std::min<double>(points, SavedDatasPelmoGame::MAX_BEST_SCORE)));
     }
     const int stars = score.getScoreStars();
     if (stars > record.getNbStars()) {

@@ -4,18 +4,18 @@
 #include "framework/assets/AssetsMgr.hpp"
 #include "framework/assets/PatternAsset.hpp"
 #include "framework/loading/file/MyFile.hpp"
+#include "platform/core/RegularFile.hpp"
 #include "platform/graphics/ImageDecoder.hpp"
 #include "platform/loading/Loader.hpp"
 #include "platform/movie/MovieParser.hpp"
 
 #include <pugixml.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,9 +48,9 @@ std::filesystem::path localPath(const std::filesystem::path& dataFolder, const M
 void StartUpFiles::check(const std::filesystem::path& dataFolder, const MyFile& texts, const MyFile& catalogue)
 {
     const auto textsPath = localPath(dataFolder, texts);
-    checkXml(textsPath, read(textsPath));
+    checkXml(textsPath, read(textsPath, pf::Loader::MaxTextBytes));
     const auto cataloguePath = localPath(dataFolder, catalogue);
-    const std::string catalogueText = read(cataloguePath);
+    const std::string catalogueText = read(cataloguePath, pf::Loader::MaxTextBytes);
     checkXml(cataloguePath, catalogueText);
     try {
         checkGroupFiles(dataFolder, catalogueText);
@@ -59,25 +59,13 @@ void StartUpFiles::check(const std::filesystem::path& dataFolder, const MyFile& 
     }
 }
 
-std::string StartUpFiles::read(const std::filesystem::path& path)
+std::string StartUpFiles::read(const std::filesystem::path& path, std::size_t maxBytes)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        throw bad(path, "missing");
+    auto bytes = pf::RegularFile::read(path, maxBytes);
+    if (!bytes) {
+        throw std::runtime_error("bad data file " + bytes.error());
     }
-    if (std::filesystem::is_directory(status)) {
-        throw bad(path, "a folder where a file should be");
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in || in.bad()) {
-        throw bad(path, "cannot be read");
-    }
-    return bytes;
+    return std::move(*bytes);
 }
 
 // The exports each file must hold, by file, for the assets of the groups loaded before the main menu.
@@ -107,11 +95,10 @@ void StartUpFiles::checkGroupFiles(const std::filesystem::path& dataFolder, cons
         need(asset->templateFile() ? asset->templateFile() : asset->file(), asset->exportTemplate);
     }
     for (const auto& [path, exports] : exportsByFile) {
-        const std::string bytes = read(path);
         if (pf::isImagePath(path.string())) {
-            checkImage(path, bytes);
+            checkImage(path, read(path, pf::ImageLimits{}.maxBytes));
         } else {
-            checkMovie(path, bytes, exports);
+            checkMovie(path, read(path, pf::MovieParser::Limits{}.maxBytes), exports);
         }
     }
 }

@@ -12,20 +12,32 @@ char lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// Position of needle in text from `from`, ignoring ASCII case; npos when absent.
-std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from)
+bool equalNoCase(char a, char b)
 {
-    if (needle.size() > text.size()) {
-        return std::string_view::npos;
-    }
-    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
-        if (std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
-                       [](char a, char b) { return lower(a) == lower(b); })) {
+    return lower(a) == lower(b);
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), equalNoCase);
+}
+
+// Position of a closing tag ("</title") in text from `from`, ignoring ASCII case; npos when absent. Only the '<'
+// is searched for at every place, the name only where one stands.
+std::size_t findClosingTag(std::string_view text, std::string_view closing, std::size_t from)
+{
+    for (std::size_t i = text.find('<', from); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        if (startsWithNoCase(text.substr(i), closing)) {
             return i;
         }
     }
@@ -54,13 +66,21 @@ void appendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
+// An entity's name ("amp", "#x10FFFF", "#00065") is at most this long: a ';' further on ends no entity.
+constexpr std::size_t LongestEntityName = 9;
+
 // Decodes the entity starting at text[i] ('&') into out; returns the characters it took (0: not an entity).
 std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out)
 {
-    const std::size_t end = text.find(';', i);
-    if (end == std::string_view::npos || end - i > 10) {
+    const bool nameStarts = i + 1 < text.size() && (text[i + 1] == '#' || isAsciiLetter(text[i + 1]));
+    if (!nameStarts) {
         return 0;
     }
+    const std::size_t semicolon = text.substr(i + 1, LongestEntityName + 1).find(';');
+    if (semicolon == std::string_view::npos) {
+        return 0;
+    }
+    const std::size_t end = i + 1 + semicolon;
     const std::string_view name = text.substr(i + 1, end - i - 1);
     static constexpr std::pair<std::string_view, char> Named[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                                                   {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
@@ -90,6 +110,26 @@ std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out)
     }
     appendUtf8(out, cp);
     return end - i + 1;
+}
+
+// The text with its entities decoded; it never grows.
+std::string decodeEntities(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            const std::size_t ampersand = std::min(text.find('&', i), text.size());
+            out.append(text.substr(i, ampersand - i));
+            i = ampersand;
+        } else if (const std::size_t taken = decodeEntity(text, i, out)) {
+            i += taken;
+        } else {
+            out.push_back('&');
+            ++i;
+        }
+    }
+    return out;
 }
 
 // Text between tags: entities decoded, tags dropped, whitespace collapsed, cut at the limit.
@@ -164,18 +204,8 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
                 value = tag.substr(start, i - start);
             }
         }
-        if (found.size() == name.size() && findNoCase(found, name, 0) == 0) {
-            std::string decoded;
-            for (std::size_t k = 0; k < value.size();) {
-                if (value[k] == '&') {
-                    if (const std::size_t taken = decodeEntity(value, k, decoded)) {
-                        k += taken;
-                        continue;
-                    }
-                }
-                decoded.push_back(value[k++]);
-            }
-            return decoded;
+        if (found.size() == name.size() && startsWithNoCase(found, name)) {
+            return decodeEntities(value);
         }
         if (found.empty() && i < tag.size()) {
             ++i;
@@ -208,10 +238,10 @@ HtmlPage HtmlPage::parse(std::string_view html)
         }
         const std::string_view tag = html.substr(i + 1, tagEnd - i - 1);
         const auto startsTag = [&](std::string_view name) {
-            return findNoCase(tag, name, 0) == 0 && isNameEnd(tag, name.size());
+            return startsWithNoCase(tag, name) && isNameEnd(tag, name.size());
         };
         const auto skipTo = [&](std::string_view closing) {
-            const std::size_t end = findNoCase(html, closing, tagEnd + 1);
+            const std::size_t end = findClosingTag(html, closing, tagEnd + 1);
             return end == std::string_view::npos ? html.size() : end;
         };
         if (startsTag("script") || startsTag("style")) {

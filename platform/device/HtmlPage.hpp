@@ -9,7 +9,8 @@
 namespace pf {
 
 // What the web view shows of a page: its title and its links, read from HTML without trusting it. Comments,
-// scripts and styles are skipped; entities are decoded; whitespace runs collapse to one space.
+// scripts and styles are skipped; entities are decoded; whitespace runs collapse to one space. Every step takes
+// time linear in the page's size (bench/HtmlPageBench.cpp reads 4 MB pages of the worst shapes).
 class HtmlPage {
 public:
     struct Link {

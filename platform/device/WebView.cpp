@@ -37,6 +37,16 @@ TextFieldPtr makeText(const std::string& text, double width, double size, std::u
     return field;
 }
 
+// A link without text shows its address, cut at the length of page texts on a character boundary.
+std::string addressLabel(const std::string& address)
+{
+    std::size_t size = std::min(address.size(), HtmlPage::MaxTextBytes);
+    while (size > 0 && size < address.size() && (static_cast<unsigned char>(address[size]) & 0xC0) == 0x80) {
+        --size;
+    }
+    return address.substr(0, size);
+}
+
 } // namespace
 
 std::shared_ptr<WebView> WebView::create(Runtime& runtime)
@@ -129,7 +139,7 @@ void WebView::onPage(const std::string& url, int status, const std::string& body
     m_linkTexts.clear();
     for (const auto& link : page.links()) {
         if (auto resolved = HtmlPage::resolve(url, link.href)) {
-            m_linkTexts.push_back(link.text.empty() ? *resolved : link.text);
+            m_linkTexts.push_back(link.text.empty() ? addressLabel(*resolved) : link.text);
             m_links.push_back(std::move(*resolved));
         }
     }

@@ -2,12 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace pf {
 namespace {
 
+// A curve is flattened into pieces of at most MaxPieceLength along its control polygon, at least CurveSegments and
+// at most MaxCurveSegments of them: a curve drawn a few hundred pixels wide strays from its pieces by well under a
+// pixel, so a point on what is drawn hits it.
 constexpr int CurveSegments = 16;
+constexpr int MaxCurveSegments = 256;
+constexpr double MaxPieceLength = 4.0;
+
+int segmentsFor(std::initializer_list<Point> controlPolygon)
+{
+    double length = 0;
+    const Point* previous = nullptr;
+    for (const Point& point : controlPolygon) {
+        if (previous) {
+            length += std::hypot(point.x - previous->x, point.y - previous->y);
+        }
+        previous = &point;
+    }
+    if (!std::isfinite(length)) {
+        return CurveSegments;
+    }
+    return static_cast<int>(
+        std::clamp(std::ceil(length / MaxPieceLength), double(CurveSegments), double(MaxCurveSegments)));
+}
 // The circle-to-cubic control distance.
 constexpr double Kappa = 0.5522847498307936;
 
@@ -38,9 +61,10 @@ void forEachSegment(const GraphicsPath& path, bool closeSubpaths, Emit emit)
         case PathCommand::Kind::CurveTo: {
             const Point c = command.points[0];
             const Point e = command.points[1];
+            const int segments = segmentsFor({pen, c, e});
             Point previous = pen;
-            for (int i = 1; i <= CurveSegments; ++i) {
-                const double t = static_cast<double>(i) / CurveSegments;
+            for (int i = 1; i <= segments; ++i) {
+                const double t = static_cast<double>(i) / segments;
                 const double u = 1.0 - t;
                 const Point p{u * u * pen.x + 2 * u * t * c.x + t * t * e.x,
                               u * u * pen.y + 2 * u * t * c.y + t * t * e.y};
@@ -55,9 +79,10 @@ void forEachSegment(const GraphicsPath& path, bool closeSubpaths, Emit emit)
             const Point c1 = command.points[0];
             const Point c2 = command.points[1];
             const Point e = command.points[2];
+            const int segments = segmentsFor({pen, c1, c2, e});
             Point previous = pen;
-            for (int i = 1; i <= CurveSegments; ++i) {
-                const double t = static_cast<double>(i) / CurveSegments;
+            for (int i = 1; i <= segments; ++i) {
+                const double t = static_cast<double>(i) / segments;
                 const double u = 1.0 - t;
                 const double w0 = u * u * u;
                 const double w1 = 3 * u * u * t;

@@ -123,15 +123,38 @@ void PointerInput::press(Point stagePoint)
 void PointerInput::move(Point stagePoint)
 {
     m_position = stagePoint;
-    if (!m_pressed) {
-        return;
+    if (m_pressed) {
+        moveOver(stagePoint);
     }
+}
+
+void PointerInput::hover(Point stagePoint)
+{
+    m_position = stagePoint;
+    moveOver(stagePoint);
+}
+
+void PointerInput::moveOver(Point stagePoint)
+{
     DisplayObjectPtr target = pick(stagePoint);
     changeOver(target);
     send(target, static_cast<int>(EventType::PointerMove));
 }
 
-void PointerInput::release(Point stagePoint)
+void PointerInput::leave()
+{
+    if (m_pressed) {
+        return;
+    }
+    if (DisplayObjectPtr over = m_over.lock()) {
+        m_over.reset();
+        if (over->stage() != nullptr) {
+            send(over, static_cast<int>(EventType::PointerOut));
+        }
+    }
+}
+
+void PointerInput::release(Point stagePoint, AfterRelease after)
 {
     m_position = stagePoint;
     if (!m_pressed) {
@@ -145,6 +168,9 @@ void PointerInput::release(Point stagePoint)
     m_pressTarget.reset();
     if (clicked && clicked->kind() != DisplayKind::Stage && clicked->stage() != nullptr) {
         send(clicked, static_cast<int>(EventType::Click));
+    }
+    if (after == AfterRelease::StaysOver) {
+        return;
     }
     if (DisplayObjectPtr over = m_over.lock()) {
         m_over.reset();

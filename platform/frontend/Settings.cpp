@@ -1,11 +1,14 @@
 #include "platform/frontend/Settings.hpp"
 
+#include "platform/core/Log.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 namespace pf {
@@ -203,7 +206,7 @@ const std::array<Option, 23> Options{{
          s.seconds = *seconds;
          return std::nullopt;
      }},
-    {"--seed", "PELMO_SEED", "N", "seed of the runtime's random source (default: 1)",
+    {"--seed", "PELMO_SEED", "N", "seed of the runtime's random source (default: 1 headless, fresh in a window)",
      [](Settings& s, const std::string& v) -> Problem {
          auto seed = parseNumber<std::uint64_t>(v);
          if (!seed) {
@@ -302,6 +305,27 @@ Settings::Environment Settings::processEnvironment()
         }
         return std::nullopt;
     };
+}
+
+std::uint64_t Settings::systemEntropy()
+{
+    std::random_device device;
+    const std::uint64_t high = device();
+    return high << 32 | device();
+}
+
+std::uint64_t Settings::runtimeSeed(const EntropySource& entropy) const
+{
+    if (seed) {
+        return *seed;
+    }
+    if (headless) {
+        return 1;
+    }
+    const std::uint64_t drawn = entropy();
+    log(Level::Info, "settings",
+        "random seed " + std::to_string(drawn) + " (replay with --seed " + std::to_string(drawn) + ")");
+    return drawn;
 }
 
 std::string Settings::helpText()

@@ -43,7 +43,8 @@ struct Settings {
     // Stop after that many frames, or that many seconds of runtime clock.
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
-    std::uint64_t seed = 1;
+    // None: chosen by runtimeSeed.
+    std::optional<std::uint64_t> seed;
     bool focusLossDeactivates = false;
     // "sdl" or "silent"; empty: sdl in a window, silent headless.
     std::string audio;
@@ -61,6 +62,16 @@ struct Settings {
     // args are the arguments after the program name. A bad value or an unknown flag gives an Error naming it.
     static Result<Settings> parse(const std::vector<std::string>& args, const Environment& environment);
     static Environment processEnvironment();
+
+    // Gives 64 random bits.
+    using EntropySource = std::function<std::uint64_t()>;
+    // 64 bits from the system's entropy (std::random_device).
+    static std::uint64_t systemEntropy();
+
+    // The seed of the runtime's random source: --seed when given; else 1 headless, so that runs replay; else one
+    // drawn from the entropy, logged at info level so that a run can be replayed with --seed.
+    std::uint64_t runtimeSeed(const EntropySource& entropy = systemEntropy) const;
+
     // The text of --help: every flag with its variable and default.
     static std::string helpText();
 };

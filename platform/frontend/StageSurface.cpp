@@ -36,11 +36,11 @@ std::vector<Rectangle> StageSurface::render(Stage& stage)
     if (m_alwaysFull) {
         m_tracker.invalidate();
     }
-    const Damage damage = m_tracker.collect(stage);
-    if (!damage.bands.empty() && recover(stage, m_renderer.renderStageRegion(stage, m_surface, damage.bands))) {
+    const std::vector<Rectangle> damage = m_tracker.collect(stage);
+    if (!damage.empty() && recover(stage, m_renderer.renderStageRegion(stage, m_surface, damage))) {
         return {{0, 0, static_cast<double>(m_width), static_cast<double>(m_height)}};
     }
-    return damage.changed;
+    return damage;
 }
 
 void StageSurface::renderFull(Stage& stage)

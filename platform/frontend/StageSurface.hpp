@@ -25,8 +25,8 @@ public:
     StageSurface& operator=(const StageSurface&) = delete;
 
     // Draws on white what changed (everything when the surface is new or the stage size changed) and returns the
-    // stage rectangles that hold the changed pixels: none when nothing changed. The rows around them are drawn
-    // too, and come out as they were.
+    // stage rectangles that were redrawn, which hold the changed pixels: none when nothing changed. A margin
+    // around each is drawn too, and comes out as it was.
     std::vector<Rectangle> render(Stage& stage);
     // Draws the whole stage, whatever changed.
     void renderFull(Stage& stage);

@@ -19,6 +19,43 @@ bool isIntegral(double value)
     return value == std::floor(value);
 }
 
+// Steps of the grid a scaled or rotated bitmap's device-to-image matrix is put on. Cairo hands pixman that matrix
+// corrected at the centre of the painted area, and the correction is nil only for entries on this grid (pixman
+// keeps 16 fractional bits; pixel centres need one more); so a bitmap is sampled alike however a clip cuts it.
+constexpr double SampleGrid = 32768.0;
+
+double onGrid(double value)
+{
+    return std::round(value * SampleGrid) / SampleGrid;
+}
+
+cairo_matrix_t onSampleGrid(const cairo_matrix_t& m)
+{
+    cairo_matrix_t grid;
+    cairo_matrix_init(&grid, onGrid(m.xx), onGrid(m.yx), onGrid(m.xy), onGrid(m.yy), onGrid(m.x0), onGrid(m.y0));
+    return grid.xx * grid.yy - grid.xy * grid.yx != 0.0 ? grid : m;
+}
+
+// Paints the transformed image through its own rectangle, the image sampled on the grid above.
+void paintTransformed(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& toDevice, cairo_filter_t filter)
+{
+    cairo_matrix_t toImage = toDevice;
+    if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    const cairo_matrix_t grid = onSampleGrid(toImage);
+    cairo_pattern_set_matrix(pattern, &grid);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_paint(cr);
+}
+
 } // namespace
 
 std::optional<PixelSnapping> parsePixelSnapping(std::string_view name)
@@ -128,10 +165,10 @@ void Bitmap::drawContent(RenderContext& context) const
         cairo_set_matrix(cr, &m);
     }
     const bool translationOnly = plain && m.xx == 1.0 && m.yy == 1.0 && isIntegral(m.x0) && isIntegral(m.y0);
-    cairo_set_source_surface(cr, data->surface(), 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
     if (translationOnly) {
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_set_source_surface(cr, data->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
     } else {
         cairo_filter_t filter = CAIRO_FILTER_NEAREST;
         if (m_smoothing && context.quality() != RenderQuality::Low) {
@@ -139,12 +176,8 @@ void Bitmap::drawContent(RenderContext& context) const
                          ? CAIRO_FILTER_BILINEAR
                          : CAIRO_FILTER_GOOD;
         }
-        cairo_pattern_set_filter(pattern, filter);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_rectangle(cr, 0, 0, data->width(), data->height());
-        cairo_clip(cr);
+        paintTransformed(cr, data->surface(), m, filter);
     }
-    cairo_paint(cr);
     cairo_restore(cr);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/loading/Loader.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/core/RegularFile.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/events/IoErrorEvent.hpp"
 #include "platform/events/ProgressEvent.hpp"
@@ -9,14 +10,13 @@
 #include "platform/movie/ClassSpaces.hpp"
 #include "platform/movie/Movie.hpp"
 #include "platform/movie/MovieClip.hpp"
+#include "platform/movie/MovieParser.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/sound/Mixer.hpp"
 #include "platform/sound/Mp3Decoder.hpp"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace pf {
@@ -27,6 +27,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
+}
+
+bool isMovieAddress(std::string_view address)
+{
+    const std::string_view name = address.substr(0, address.find('?'));
+    return name.size() > 6 && startsWithNoCase(name.substr(name.size() - 6), ".movie");
 }
 
 std::uint32_t saturate(std::size_t bytes)
@@ -164,25 +170,25 @@ void Loader::unload()
     cancel();
 }
 
+std::size_t Loader::maxFileBytes() const
+{
+    if (m_kind == Kind::Text) {
+        return MaxTextBytes;
+    }
+    return isMovieAddress(m_address) ? MovieParser::Limits{}.maxBytes : ImageLimits{}.maxBytes;
+}
+
 void Loader::readLocal(std::shared_ptr<Loader> self, std::uint64_t generation, const std::filesystem::path& path)
 {
     if (generation != self->m_generation) {
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    std::string bytes;
-    if (in && !std::filesystem::is_directory(path, ec)) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in || in.bad() || std::filesystem::is_directory(path, ec)) {
-        const std::string reason = std::filesystem::is_directory(path, ec)
-                                       ? self->m_address + " is a folder where a file should be"
-                                       : "cannot read " + self->m_address;
-        fail(std::move(self), generation, reason);
+    auto bytes = RegularFile::read(path, self->maxFileBytes());
+    if (!bytes) {
+        fail(std::move(self), generation, bytes.error());
         return;
     }
-    finish(std::move(self), generation, std::move(bytes));
+    finish(std::move(self), generation, std::move(*bytes));
 }
 
 void Loader::finish(std::shared_ptr<Loader> self, std::uint64_t generation, std::string bytes)
@@ -266,9 +272,7 @@ void Loader::linkMovieSounds() const
 
 Result<DisplayObjectPtr> Loader::decodeDisplay(const std::string& bytes)
 {
-    const std::string_view name = std::string_view(m_address).substr(0, m_address.find('?'));
-    const bool isMovie = name.size() > 6 && startsWithNoCase(name.substr(name.size() - 6), ".movie");
-    if (isMovie && !m_localPath.empty()) {
+    if (isMovieAddress(m_address) && !m_localPath.empty()) {
         auto space = m_runtime.service<ClassSpaces>().space(m_spaceId);
         auto movie = Movie::fromFileText(bytes, m_localPath.string(), space);
         if (!movie) {

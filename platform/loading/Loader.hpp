@@ -5,6 +5,7 @@
 #include "platform/core/Result.hpp"
 #include "platform/events/EventDispatcher.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,9 @@ class Loader : public EventDispatcher {
 
 public:
     enum class State { Idle, Loading, Loaded, Failed };
+    // A text file (the texts, the catalogue) past this many bytes is refused unread; a movie or an image file past
+    // its parser's size limit too.
+    static constexpr std::size_t MaxTextBytes = 4u << 20;
 
     static std::shared_ptr<Loader> create(Runtime& runtime, std::filesystem::path dataFolder);
     Loader(Passkey, Runtime& runtime, std::filesystem::path dataFolder);
@@ -70,6 +74,7 @@ private:
     static void finish(std::shared_ptr<Loader> self, std::uint64_t generation, std::string bytes);
     static void fail(std::shared_ptr<Loader> self, std::uint64_t generation, std::string reason);
     void postFailure(std::uint64_t generation, std::string reason);
+    std::size_t maxFileBytes() const;
     Result<DisplayObjectPtr> decodeDisplay(const std::string& bytes);
     // The sounds a movie links become linked sounds of the mixer, when there is one.
     void linkMovieSounds() const;

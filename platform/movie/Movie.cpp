@@ -1,6 +1,7 @@
 #include "platform/movie/Movie.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/core/RegularFile.hpp"
 #include "platform/movie/ClassSpace.hpp"
 #include "platform/movie/MovieBuilder.hpp"
 #include "platform/movie/MovieClip.hpp"
@@ -8,23 +9,16 @@
 #include "platform/movie/detail/ImageFiles.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace pf {
 
 Result<std::shared_ptr<Movie>> Movie::loadFile(const std::string& path, const std::shared_ptr<ClassSpace>& space)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Error{path + ": cannot open the movie"};
+    const auto text = RegularFile::read(path, MovieParser::Limits{}.maxBytes);
+    if (!text) {
+        return Error{text.error()};
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        return Error{path + ": cannot read the movie"};
-    }
-    return fromFileText(bytes.str(), path, space);
+    return fromFileText(*text, path, space);
 }
 
 Result<std::shared_ptr<Movie>> Movie::fromFileText(std::string_view text, const std::string& path,

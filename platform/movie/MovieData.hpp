@@ -89,6 +89,8 @@ struct TrackData {
     std::vector<PlacementState> states;
     // Prototypes: each object gets its own copies.
     std::vector<BitmapFilterPtr> filters;
+    // The passes over the picture that its filters take (each at least one): what they cost to draw.
+    int filterPasses = 0;
     // The track index of this placement's mask in the same symbol, or -1.
     int maskTrack = -1;
     std::vector<ComponentParam> params;

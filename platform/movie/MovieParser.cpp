@@ -1,6 +1,7 @@
 #include "platform/movie/MovieParser.hpp"
 
 #include "platform/movie/detail/FilterFactory.hpp"
+#include "platform/movie/detail/ImageFiles.hpp"
 #include "platform/movie/detail/ShapeReader.hpp"
 #include "platform/movie/detail/XmlReader.hpp"
 
@@ -17,6 +18,14 @@ namespace pf {
 namespace {
 
 constexpr double Degrees = 180.0 / std::numbers::pi;
+constexpr double StageArea = 960.0 * 640.0;
+// Far beyond any limit, and finite: nested scales multiply past what a double holds.
+constexpr double Saturated = 1e30;
+
+double saturatedProduct(double a, double b)
+{
+    return a == 0 || b == 0 ? 0 : std::min(a * b, Saturated);
+}
 
 // A key of a track in decomposed form, so that tweens interpolate scale and rotation rather than matrix cells.
 struct Key {
@@ -71,7 +80,7 @@ public:
         , m_limits(limits)
         , m_data(std::make_shared<MovieData>())
         , m_in(xml, std::string(fileName), m_data->problems)
-        , m_shapes(m_in, limits.maxPathCommands)
+        , m_shapes(m_in, limits)
     {
         m_data->fileName = std::string(fileName);
     }
@@ -258,6 +267,10 @@ private:
             return std::nullopt;
         }
         text.text = node.child_value();
+        if (text.text.size() > m_limits.maxTextBytes) {
+            m_fatal = m_in.where(node) + ": a text of more than " + std::to_string(m_limits.maxTextBytes) + " bytes";
+            return std::nullopt;
+        }
         return text;
     }
 
@@ -345,6 +358,7 @@ private:
             return std::nullopt;
         }
         std::vector<Key> keys{base};
+        detail::FilterCost filterCost;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
                 continue;
@@ -358,15 +372,14 @@ private:
                 hasContent = true;
                 if (tag == "shape") {
                     Graphics g = m_shapes.read(child);
-                    if (m_shapes.pathCommands() > m_limits.maxPathCommands) {
-                        m_fatal = m_in.where(child) + ": more than " + std::to_string(m_limits.maxPathCommands) +
-                                  " path commands";
+                    if (m_shapes.beyondLimit()) {
+                        m_fatal = m_shapes.beyondLimit();
                         return std::nullopt;
                     }
                     track.content = std::move(g);
                 } else if (tag == "text") {
                     std::optional<TextData> t = readText(child);
-                    if (!t) {
+                    if (m_fatal || !t) {
                         return std::nullopt;
                     }
                     track.content = std::move(*t);
@@ -389,18 +402,8 @@ private:
                 }
                 keys.push_back(key);
             } else if (tag == "filter") {
-                std::string error;
-                BitmapFilterPtr filter = detail::makeFilter(
-                    child.attribute("kind").value(),
-                    [&child](const char* name) -> const char* {
-                        pugi::xml_attribute attr = child.attribute(name);
-                        return attr ? attr.value() : nullptr;
-                    },
-                    error);
-                if (filter) {
-                    track.filters.push_back(std::move(filter));
-                } else {
-                    m_in.problem(child, error);
+                if (!readFilter(child, track, filterCost)) {
+                    return std::nullopt;
                 }
             } else if (tag == "param") {
                 readParam(child, track.params);
@@ -421,6 +424,45 @@ private:
         bake(keys, track);
         maskIds.push_back(node.attribute("mask").value());
         return track;
+    }
+
+    // Adds the filter to the track, or notes the problem; false when it takes the placement past a filter limit
+    // (m_fatal then says which). `cost` sums what the placement's filters cost so far.
+    bool readFilter(pugi::xml_node node, TrackData& track, detail::FilterCost& cost)
+    {
+        std::string error;
+        detail::FilterCost own;
+        BitmapFilterPtr filter = detail::makeFilter(
+            node.attribute("kind").value(),
+            [&node](const char* name) -> const char* {
+                pugi::xml_attribute attr = node.attribute(name);
+                return attr ? attr.value() : nullptr;
+            },
+            error, own);
+        cost.passes += own.passes;
+        cost.blurReach += own.blurReach;
+        if (track.filters.size() >= m_limits.maxFilters) {
+            m_fatal = m_in.where(node) + ": more than " + std::to_string(m_limits.maxFilters) + " filters";
+        } else if (own.gradientEntries > m_limits.maxGradientStops) {
+            m_fatal = m_in.where(node) + ": more than " + std::to_string(m_limits.maxGradientStops) +
+                      " gradient entries in a filter";
+        } else if (cost.passes > m_limits.maxFilterPasses) {
+            m_fatal = m_in.where(node) + ": the filters take more than " + std::to_string(m_limits.maxFilterPasses) +
+                      " passes";
+        } else if (cost.blurReach > m_limits.maxBlurReach) {
+            m_fatal = m_in.where(node) + ": the filters' blur times quality, summed, is more than " +
+                      std::to_string(std::lround(m_limits.maxBlurReach));
+        }
+        if (m_fatal) {
+            return false;
+        }
+        track.filterPasses = cost.passes;
+        if (filter) {
+            track.filters.push_back(std::move(filter));
+        } else {
+            m_in.problem(node, error);
+        }
+        return true;
     }
 
     static void bake(const std::vector<Key>& keys, TrackData& track)
@@ -639,50 +681,148 @@ private:
         }
     }
 
-    // The objects that building one frame of a symbol makes, nested symbols at their frame 1 included: a file of
-    // a few symbols that place each other many times over must not build millions of objects.
+    // What one frame of an instance builds and draws: the objects (nested symbols at their frame 1, as building
+    // makes them) and what costs to draw (nested symbols at their heaviest frame, as they may play to it).
+    struct Weight {
+        double objects = 1;
+        double pathCommands = 0;
+        double textBytes = 0;
+        double filterPasses = 0;
+        double gradientFills = 0;
+        double strokeWork = 0;
+        // In square units of the symbol.
+        double area = 0;
+
+        void add(const Weight& more)
+        {
+            area = std::min(area + more.area, Saturated);
+            objects += more.objects;
+            pathCommands += more.pathCommands;
+            textBytes += more.textBytes;
+            filterPasses += more.filterPasses;
+            gradientFills += more.gradientFills;
+            strokeWork += more.strokeWork;
+        }
+
+        void takeMax(const Weight& other)
+        {
+            objects = std::max(objects, other.objects);
+            pathCommands = std::max(pathCommands, other.pathCommands);
+            textBytes = std::max(textBytes, other.textBytes);
+            filterPasses = std::max(filterPasses, other.filterPasses);
+            gradientFills = std::max(gradientFills, other.gradientFills);
+            strokeWork = std::max(strokeWork, other.strokeWork);
+            area = std::max(area, other.area);
+        }
+
+        // The weight of a placement in its parent's units, at one state.
+        Weight placed(const PlacementState& state) const
+        {
+            Weight weight = *this;
+            weight.area = saturatedProduct(area, std::abs(state.matrix.determinant()));
+            return weight;
+        }
+    };
+
+    struct SymbolWeight {
+        Weight firstFrame;
+        Weight heaviestFrame;
+        bool weighing = false;
+        bool weighed = false;
+    };
+
+    // A file of a few symbols that place each other many times over must not build millions of objects nor
+    // draw millions of path commands in a frame.
     std::optional<std::string> checkInstanceSizes()
     {
-        std::map<std::string_view, std::size_t> index;
         for (std::size_t i = 0; i < m_data->symbols.size(); ++i) {
-            index.emplace(m_data->symbols[i].name, i);
+            m_symbolIndex.emplace(m_data->symbols[i].name, i);
         }
-        std::vector<double> firstFrame(m_data->symbols.size(), -1.0);
-        auto childWeight = [&](const TrackData& track, auto& weightOf, int depth) -> double {
-            const auto* ref = std::get_if<SymbolRef>(&track.content);
-            auto it = ref != nullptr ? index.find(ref->name) : index.end();
-            return it == index.end() ? 1.0 : weightOf(it->second, weightOf, depth + 1);
-        };
-        auto weightOf = [&](std::size_t i, auto& self, int depth) -> double {
-            if (firstFrame[i] >= 0) {
-                return firstFrame[i];
+        m_weights.assign(m_data->symbols.size(), SymbolWeight{});
+        for (std::size_t i = 0; i < m_data->symbols.size() && !m_tooHeavy; ++i) {
+            weigh(i, 0);
+        }
+        return m_tooHeavy;
+    }
+
+    // A symbol being weighed (placing itself through others) or nested too deep counts as one object.
+    const SymbolWeight& weigh(std::size_t i, int depth)
+    {
+        static const SymbolWeight single;
+        SymbolWeight& weight = m_weights[i];
+        if (weight.weighed || weight.weighing || depth > 64) {
+            return weight.weighed ? weight : single;
+        }
+        weight.weighing = true;
+        const SymbolData& symbol = m_data->symbols[i];
+        std::vector<Weight> tracks;
+        tracks.reserve(symbol.tracks.size());
+        for (const TrackData& track : symbol.tracks) {
+            tracks.push_back(trackWeight(track, depth));
+        }
+        for (std::size_t f = 0; f < symbol.frames.size(); ++f) {
+            Weight frame;
+            for (int track : symbol.frames[f]) {
+                const auto t = static_cast<std::size_t>(track);
+                frame.add(tracks[t].placed(symbol.tracks[t].stateAt(static_cast<int>(f) + 1)));
             }
-            if (firstFrame[i] == -2.0 || depth > 64) {
-                return 1.0;
+            if (f == 0) {
+                weight.firstFrame = frame;
             }
-            firstFrame[i] = -2.0;
-            const SymbolData& symbol = m_data->symbols[i];
-            double sum = 1.0;
-            for (int track : symbol.frames.front()) {
-                sum += childWeight(symbol.tracks[static_cast<std::size_t>(track)], self, depth);
+            weight.heaviestFrame.takeMax(frame);
+            checkFrame(symbol, frame);
+        }
+        weight.weighing = false;
+        weight.weighed = true;
+        return weight;
+    }
+
+    Weight trackWeight(const TrackData& track, int depth)
+    {
+        Weight weight;
+        weight.filterPasses = track.filterPasses;
+        if (const auto* graphics = std::get_if<Graphics>(&track.content)) {
+            const detail::ShapeCost cost = detail::ShapeReader::costOf(*graphics);
+            weight.pathCommands = cost.pathCommands;
+            weight.gradientFills = cost.gradientFills;
+            weight.strokeWork = cost.strokeWork;
+            if (const std::optional<Rectangle> bounds = graphics->bounds()) {
+                weight.area = saturatedProduct(bounds->width, bounds->height);
             }
-            firstFrame[i] = sum;
-            return sum;
-        };
-        for (std::size_t i = 0; i < m_data->symbols.size(); ++i) {
-            const SymbolData& symbol = m_data->symbols[i];
-            for (const std::vector<int>& frame : symbol.frames) {
-                double sum = 1.0;
-                for (int track : frame) {
-                    sum += childWeight(symbol.tracks[static_cast<std::size_t>(track)], weightOf, 0);
-                }
-                if (sum > static_cast<double>(m_limits.maxObjects)) {
-                    return symbol.where + ": an instance of '" + symbol.name + "' would build more than " +
-                           std::to_string(m_limits.maxObjects) + " objects";
-                }
+        } else if (const auto* text = std::get_if<TextData>(&track.content)) {
+            weight.textBytes = static_cast<double>(text->text.size());
+            weight.area = saturatedProduct(std::abs(text->width), std::abs(text->height));
+        } else if (std::holds_alternative<BitmapRef>(track.content)) {
+            weight.area = static_cast<double>(detail::MovieImageMaxSide) * detail::MovieImageMaxSide;
+        } else if (const auto* ref = std::get_if<SymbolRef>(&track.content)) {
+            auto it = m_symbolIndex.find(ref->name);
+            if (it != m_symbolIndex.end()) {
+                const SymbolWeight& nested = weigh(it->second, depth + 1);
+                const double ownPasses = weight.filterPasses;
+                weight = nested.heaviestFrame;
+                weight.objects = nested.firstFrame.objects;
+                weight.filterPasses += ownPasses;
             }
         }
-        return std::nullopt;
+        return weight;
+    }
+
+    void checkFrame(const SymbolData& symbol, const Weight& frame)
+    {
+        auto beyond = [&](double value, double limit, const char* verb, const char* what) {
+            if (!m_tooHeavy && value > limit) {
+                m_tooHeavy = symbol.where + ": an instance of '" + symbol.name + "' would " + verb + " more than " +
+                             std::to_string(std::llround(limit)) + " " + what;
+            }
+        };
+        beyond(frame.objects, m_limits.maxObjects, "build", "objects");
+        beyond(frame.pathCommands, m_limits.maxFramePathCommands, "draw", "path commands in a frame");
+        beyond(frame.textBytes, m_limits.maxFrameTextBytes, "draw", "bytes of text in a frame");
+        beyond(frame.filterPasses, m_limits.maxFrameFilterPasses, "draw", "filter passes in a frame");
+        beyond(frame.gradientFills, m_limits.maxFrameGradientFills, "draw", "gradient fills in a frame");
+        beyond(frame.strokeWork, m_limits.maxFrameStrokeWork, "draw",
+               "stroke units (path commands times stroke width) in a frame");
+        beyond(frame.area / StageArea, m_limits.maxFrameStageAreas, "draw", "stage areas (960 x 640 units) in a frame");
     }
 
     std::string_view m_xml;
@@ -692,6 +832,9 @@ private:
     detail::ShapeReader m_shapes;
     std::size_t m_states = 0;
     std::optional<std::string> m_fatal;
+    std::map<std::string_view, std::size_t> m_symbolIndex;
+    std::vector<SymbolWeight> m_weights;
+    std::optional<std::string> m_tooHeavy;
 };
 
 } // namespace

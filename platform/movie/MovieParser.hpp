@@ -24,9 +24,33 @@ public:
         // Placement states baked over all tracks and frames of the file.
         std::size_t maxStates = 500000;
         // Path commands over all shapes of the file.
-        std::size_t maxPathCommands = 2000000;
+        std::size_t maxPathCommands = 500000;
         // Objects that building one frame of one instance makes, nested instances included.
         std::size_t maxObjects = 5000;
+
+        // What drawing costs. Per element:
+        std::size_t maxShapePathCommands = 20000;
+        std::size_t maxGradientStops = 16;
+        double maxStrokeWidth = 100;
+        std::size_t maxTextBytes = 16384;
+        std::size_t maxFilters = 3;
+        // Over one placement's filters: the passes over the picture (a blur's quality, at least one a filter,
+        // a convolution one per nine cells of its matrix) and the blur times the quality, which is how far the
+        // filtered picture reaches beyond the object.
+        int maxFilterPasses = 3;
+        double maxBlurReach = 255;
+
+        // Per frame of one instance, nested instances at their heaviest frame included:
+        std::size_t maxFramePathCommands = 100000;
+        std::size_t maxFrameTextBytes = 65536;
+        // A filter pass over a full screen takes about a quarter of a second, a gradient fill a twentieth.
+        std::size_t maxFrameFilterPasses = 3;
+        std::size_t maxFrameGradientFills = 12;
+        // Path commands times the stroke width, over the stroked paths.
+        std::size_t maxFrameStrokeWork = 1000000;
+        // The area of what is drawn (each shape's, text's and bitmap's bounds through its placement), in stage
+        // areas of 960 × 640 units: one takes about 2 ms to fill at 2048 × 1536, 8 ms in a translucent placement.
+        double maxFrameStageAreas = 100;
     };
 
     static Result<std::shared_ptr<const MovieData>> parse(std::string_view xml, std::string_view fileName);

@@ -1,23 +1,24 @@
 #include "platform/render/DamageTracker.hpp"
 
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "platform/display/Graphics.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/render/FilterRenderer.hpp"
+#include "platform/render/DrawnArea.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pf {
 namespace {
 
-// Device pixels around drawn content that antialiasing and pixel snapping may touch.
-constexpr double AntialiasMargin = 2.0;
-// Bands whose margins would overlap are redrawn as one.
-constexpr double BandGap = 2.0 * Renderer::BandMargin;
-// Beyond this share of the stage, the stage is redrawn whole.
+// Rectangles whose margins would overlap are redrawn as one.
+constexpr double JoinGap = 2.0 * Renderer::RegionMargin;
+// At most this many rectangles a frame; the closest are joined beyond.
+constexpr std::size_t MostRectangles = 8;
+constexpr std::size_t CrowdOfRectangles = 64;
+// Beyond this share of the stage's pixels, the stage is redrawn whole.
 constexpr double MostOfTheStage = 0.6;
 
 Rectangle grown(const Rectangle& r, double by)
@@ -31,24 +32,6 @@ std::optional<Rectangle> united(const std::optional<Rectangle>& a, const std::op
         return b;
     }
     return b ? a->united(*b) : a;
-}
-
-// How far strokes may reach beyond the bounds, which hold half the line width: miter joins reach further.
-double strokeAllowance(const Graphics* graphics)
-{
-    double pad = 0.0;
-    if (graphics == nullptr) {
-        return pad;
-    }
-    for (const GraphicsPath& path : graphics->paths()) {
-        if (path.line.hasStroke()) {
-            const double miter = path.line.joints == JointStyle::Miter && std::isfinite(path.line.miterLimit)
-                                     ? std::max(path.line.miterLimit, 1.0)
-                                     : 1.0;
-            pad = std::max(pad, path.line.thickness * miter);
-        }
-    }
-    return pad;
 }
 
 bool isDrawn(const DisplayObject& object)
@@ -74,24 +57,67 @@ std::optional<Rectangle> toPixels(const Rectangle& r, const Rectangle& stage)
     return Rectangle{x0, y0, x1 - x0, y1 - y0};
 }
 
-// Sorted by rows, those whose rows overlap or lie close joined into the rectangle holding both.
-std::vector<Rectangle> joinedByRows(std::vector<Rectangle> rects)
+bool areNear(const Rectangle& a, const Rectangle& b)
 {
-    std::ranges::sort(rects, [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
+    return a.left() <= b.right() + JoinGap && b.left() <= a.right() + JoinGap && a.top() <= b.bottom() + JoinGap &&
+           b.top() <= a.bottom() + JoinGap;
+}
+
+double area(const Rectangle& r)
+{
+    return r.width * r.height;
+}
+
+// The rectangles with every two near ones joined into the rectangle holding both.
+std::vector<Rectangle> joinedWhenNear(const std::vector<Rectangle>& rects)
+{
     std::vector<Rectangle> joined;
-    for (const Rectangle& r : rects) {
-        if (!joined.empty() && r.top() <= joined.back().bottom() + BandGap) {
-            joined.back() = joined.back().united(r);
-        } else {
-            joined.push_back(r);
+    for (Rectangle r : rects) {
+        for (auto near = std::ranges::find_if(joined, [&](const Rectangle& j) { return areNear(j, r); });
+             near != joined.end();
+             near = std::ranges::find_if(joined, [&](const Rectangle& j) { return areNear(j, r); })) {
+            r = r.united(*near);
+            joined.erase(near);
         }
+        joined.push_back(r);
     }
     return joined;
 }
 
+// Joins the two rectangles whose union adds the fewest pixels, until at most MostRectangles are left. Scattered
+// crowds, which that search would take long over, become the one rectangle holding them all.
+void joinTheClosest(std::vector<Rectangle>& rects)
+{
+    if (rects.size() > CrowdOfRectangles) {
+        Rectangle all = rects.front();
+        for (const Rectangle& r : rects) {
+            all = all.united(r);
+        }
+        rects = {all};
+    }
+    while (rects.size() > MostRectangles) {
+        std::size_t first = 0;
+        std::size_t second = 1;
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const double added = area(rects[i].united(rects[j])) - area(rects[i]) - area(rects[j]);
+                if (added < least) {
+                    least = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        rects[first] = rects[first].united(rects[second]);
+        rects.erase(rects.begin() + std::ptrdiff_t(second));
+        rects = joinedWhenNear(rects);
+    }
+}
+
 } // namespace
 
-Damage DamageTracker::collect(Stage& stage)
+std::vector<Rectangle> DamageTracker::collect(Stage& stage)
 {
     m_quality = stage.quality();
     m_damage.clear();
@@ -108,7 +134,7 @@ Damage DamageTracker::collect(Stage& stage)
     const bool full = m_full || m_overflow;
     m_full = false;
     if (full) {
-        return {{stageRect(stage)}, {stageRect(stage)}};
+        return {stageRect(stage)};
     }
     return pixelDamage(stage);
 }
@@ -169,34 +195,8 @@ std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Mat
     std::optional<Rectangle> area = contentArea(object, toDevice);
     detail::forEachShownChild(
         object, [&](DisplayObject& child) { area = united(area, measure(child, child.matrix().concat(toDevice))); });
-    area = withFilters(object, area);
+    area = withFilters(object, area, m_quality);
     object.setDrawnArea(area);
-    return area;
-}
-
-std::optional<Rectangle> DamageTracker::contentArea(const DisplayObject& object, const Matrix& toDevice) const
-{
-    const auto bounds = object.contentBounds();
-    if (!bounds) {
-        return std::nullopt;
-    }
-    const Rectangle local = grown(*bounds, strokeAllowance(object.vectorGraphics()));
-    return grown(toDevice.transformRect(local), AntialiasMargin);
-}
-
-std::optional<Rectangle> DamageTracker::withFilters(const DisplayObject& object, std::optional<Rectangle> area) const
-{
-    if (!area) {
-        return area;
-    }
-    const FilterRenderer filters(m_quality);
-    for (const BitmapFilterPtr& filter : object.filterList()) {
-        if (filter != nullptr) {
-            const FilterInsets in = filters.insets(*filter);
-            area = Rectangle{area->x - in.left - 1, area->y - in.top - 1, area->width + in.left + in.right + 2,
-                             area->height + in.top + in.bottom + 2};
-        }
-    }
     return area;
 }
 
@@ -213,7 +213,7 @@ void DamageTracker::damage(const std::optional<Rectangle>& area)
     m_damage.push_back(*area);
 }
 
-Damage DamageTracker::pixelDamage(const Stage& stage) const
+std::vector<Rectangle> DamageTracker::pixelDamage(const Stage& stage) const
 {
     const Rectangle bounds = stageRect(stage);
     std::vector<Rectangle> rects;
@@ -222,17 +222,18 @@ Damage DamageTracker::pixelDamage(const Stage& stage) const
             rects.push_back(*pixels);
         }
     }
-    Damage damage;
-    damage.changed = joinedByRows(std::move(rects));
-    double rows = 0.0;
-    for (const Rectangle& r : damage.changed) {
-        damage.bands.push_back({bounds.x, r.y, bounds.width, r.height});
-        rows += r.height;
+    rects = joinedWhenNear(rects);
+    joinTheClosest(rects);
+    double drawn = 0.0;
+    for (const Rectangle& r : rects) {
+        drawn += area(grown(r, Renderer::RegionMargin).intersection(bounds));
     }
-    if (rows > MostOfTheStage * bounds.height) {
-        return {{bounds}, {bounds}};
+    if (drawn > MostOfTheStage * area(bounds)) {
+        return {bounds};
     }
-    return damage;
+    std::ranges::sort(rects,
+                      [](const Rectangle& a, const Rectangle& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    return rects;
 }
 
 } // namespace pf

@@ -4,6 +4,7 @@
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/graphics/detail/Pixels.hpp"
+#include "platform/render/DrawnArea.hpp"
 #include "platform/render/FilterRenderer.hpp"
 #include "platform/render/RenderContext.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
@@ -15,12 +16,11 @@
 namespace pf {
 namespace {
 
-// The band with the margin rows, within the surface.
-Rectangle withMargin(const Rectangle& band, const Rectangle& whole)
+// The rectangle with the margin on all four sides, within the surface.
+Rectangle withMargin(const Rectangle& r, const Rectangle& whole)
 {
-    const double top = std::max(band.top() - Renderer::BandMargin, whole.top());
-    const double bottom = std::min(band.bottom() + Renderer::BandMargin, whole.bottom());
-    return {band.x, top, band.width, bottom - top};
+    const double margin = Renderer::RegionMargin;
+    return Rectangle{r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin}.intersection(whole);
 }
 
 // Offscreen surfaces never exceed this many pixels a side.
@@ -238,23 +238,26 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
     m_status = cairo_surface_status(surface);
     const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
                           static_cast<double>(cairo_image_surface_get_height(surface))};
-    // One pass a rectangle: a clip of several rectangles rasterises differently from none.
+    // One pass a rectangle, clipped to whole rows: a clip of several rectangles, or one that cuts rows, moves
+    // where cairo cuts the edges of a path, which changes its pixels all along those edges.
     for (const Rectangle& asked : region) {
         if (m_status != CAIRO_STATUS_SUCCESS) {
             break;
         }
-        const Rectangle r = asked == whole ? whole : withMargin(asked, whole);
-        const SavedRows kept(surface, asked, r);
+        const Rectangle reach = asked == whole ? whole : withMargin(asked, whole);
+        const Rectangle rows{whole.x, reach.y, whole.width, reach.height};
+        const SavedFrame kept(surface, asked, rows);
         cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_rectangle(cr, rows.x, rows.y, rows.width, rows.height);
         cairo_clip(cr);
-        if (!(r == whole)) {
-            m_cullTo = r;
+        if (!(reach == whole)) {
+            m_cullTo = reach;
         }
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
                              (background & 0xFF) / 255.0);
-        cairo_paint(cr);
+        cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
+        cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         render(stage, cr, Matrix{}, stage.quality());
         m_cullTo.reset();
@@ -268,34 +271,47 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
     return m_status;
 }
 
-Renderer::SavedRows::SavedRows(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer)
+Renderer::SavedFrame::SavedFrame(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer)
     : m_surface(surface)
+    , m_inner(inner)
+    , m_outer(outer)
 {
     cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    auto keep = [&](double top, double bottom) {
-        const int first = static_cast<int>(top);
-        const int count = static_cast<int>(bottom) - first;
-        if (count > 0 && data != nullptr) {
-            const unsigned char* from = data + std::size_t(first) * stride;
-            m_parts.push_back({first, std::vector<unsigned char>(from, from + std::size_t(count) * stride)});
-        }
-    };
-    keep(outer.top(), inner.top());
-    keep(inner.bottom(), outer.bottom());
-}
-
-Renderer::SavedRows::~SavedRows()
-{
-    cairo_surface_flush(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    unsigned char* data = cairo_image_surface_get_data(m_surface);
-    if (data == nullptr) {
+    if (data == nullptr || inner == outer) {
         return;
     }
-    for (const Part& part : m_parts) {
-        std::copy(part.bytes.begin(), part.bytes.end(), data + std::size_t(part.firstRow) * stride);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t rowBytes = std::size_t(outer.width) * 4;
+    m_pixels.reserve(rowBytes * std::size_t(outer.height));
+    for (int y = static_cast<int>(outer.top()); y < static_cast<int>(outer.bottom()); ++y) {
+        const unsigned char* from = data + std::size_t(y) * stride + std::size_t(outer.x) * 4;
+        m_pixels.insert(m_pixels.end(), from, from + rowBytes);
+    }
+}
+
+Renderer::SavedFrame::~SavedFrame()
+{
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    if (data == nullptr || m_pixels.empty()) {
+        return;
+    }
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    const std::size_t rowBytes = std::size_t(m_outer.width) * 4;
+    const auto put = [&](int y, double left, double right) {
+        const std::size_t skip = std::size_t(left - m_outer.x) * 4;
+        const auto from = m_pixels.begin() + std::ptrdiff_t(std::size_t(y - m_outer.y) * rowBytes + skip);
+        std::copy(from, from + std::ptrdiff_t(std::size_t(right - left) * 4),
+                  data + std::size_t(y) * stride + std::size_t(left) * 4);
+    };
+    for (int y = static_cast<int>(m_outer.top()); y < static_cast<int>(m_outer.bottom()); ++y) {
+        if (y < m_inner.top() || y >= m_inner.bottom()) {
+            put(y, m_outer.left(), m_outer.right());
+        } else {
+            put(y, m_outer.left(), m_inner.left());
+            put(y, m_inner.right(), m_outer.right());
+        }
     }
     cairo_surface_mark_dirty(m_surface);
 }
@@ -343,7 +359,7 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
             cairo_surface_destroy(surface);
         }
     } else if (const auto extent = drawnExtent(object, toDevice, false)) {
-        clipToDevice(cr, roundOut(inflate(*extent, 1, 1, 1, 1)));
+        clipToDevice(cr, roundOut(*extent));
         cairo_push_group(cr);
         drawBody(object, cr, toDevice, ct);
         content = cairo_pop_group(cr);
@@ -395,12 +411,12 @@ void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matri
         cairo_restore(cr);
         return;
     }
-    const auto bounds = object.contentBounds();
-    if (!bounds) {
+    const auto area = contentArea(object, toDevice);
+    if (!area) {
         cairo_restore(cr);
         return;
     }
-    clipToDevice(cr, roundOut(inflate(toDevice.transformRect(*bounds), 1, 1, 1, 1)));
+    clipToDevice(cr, roundOut(*area));
     cairo_push_group(cr);
     setMatrix(cr, toDevice);
     RenderContext context(cr, m_quality, {});
@@ -540,29 +556,16 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
 std::optional<Rectangle> Renderer::drawnExtent(const DisplayObject& object, const Matrix& toDevice,
                                                bool ownFilters) const
 {
-    std::optional<Rectangle> extent;
-    auto add = [&](const Rectangle& r) { extent = extent ? extent->united(r) : r; };
-    if (const auto content = object.contentBounds()) {
-        add(inflate(toDevice.transformRect(*content), 1, 1, 1, 1));
-    }
+    std::optional<Rectangle> extent = contentArea(object, toDevice);
     detail::forEachShownChild(object, [&](const DisplayObject& child) {
         if (!child.visible() || child.isMask()) {
             return;
         }
         if (const auto inner = drawnExtent(child, child.matrix().concat(toDevice), true)) {
-            add(*inner);
+            extent = extent ? extent->united(*inner) : *inner;
         }
     });
-    if (extent && ownFilters) {
-        const FilterRenderer filters(m_quality);
-        for (const BitmapFilterPtr& filter : object.filterList()) {
-            if (filter != nullptr) {
-                const FilterInsets in = filters.insets(*filter);
-                extent = inflate(*extent, in.left, in.top, in.right, in.bottom);
-            }
-        }
-    }
-    return extent;
+    return ownFilters ? withFilters(object, extent, m_quality) : extent;
 }
 
 bool writePng(cairo_surface_t* surface, const std::string& path)

@@ -33,30 +33,31 @@ public:
     cairo_status_t renderStage(Stage& stage, cairo_surface_t* surface, std::uint32_t background = 0xFFFFFF);
     // The same inside the whole-pixel rectangles only, one pass each, the rest of the surface kept. Objects whose
     // recorded drawn area (see DamageTracker, which must have measured the stage just before) misses a rectangle
-    // are skipped in its pass. The pixels inside are those a full redraw gives when each rectangle spans whole rows.
+    // and its margin are skipped in its pass; those drawn are clipped to whole rows. The pixels inside are those a
+    // full redraw gives.
     cairo_status_t renderStageRegion(Stage& stage, cairo_surface_t* surface, const std::vector<Rectangle>& region,
                                      std::uint32_t background = 0xFFFFFF);
 
-    // Rows drawn above and below a redrawn band and then put back: near a clip edge cairo's stroker cuts geometry
-    // otherwise than without a clip, which changes a few pixels by a step or two.
-    static constexpr int BandMargin = 32;
+    // Pixels around a redrawn rectangle whose objects are drawn too, and rows above and below it drawn and then
+    // put back: near a clip edge cairo's stroker cuts geometry otherwise than without a clip, which changes a few
+    // pixels by a step or two.
+    static constexpr int RegionMargin = 32;
 
 private:
-    // The rows of outer that inner does not hold, put back on destruction.
-    class SavedRows {
+    // The pixels of outer that inner does not hold, put back on destruction.
+    class SavedFrame {
     public:
-        SavedRows(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer);
-        ~SavedRows();
-        SavedRows(const SavedRows&) = delete;
-        SavedRows& operator=(const SavedRows&) = delete;
+        SavedFrame(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer);
+        ~SavedFrame();
+        SavedFrame(const SavedFrame&) = delete;
+        SavedFrame& operator=(const SavedFrame&) = delete;
 
     private:
-        struct Part {
-            int firstRow;
-            std::vector<unsigned char> bytes;
-        };
         cairo_surface_t* m_surface;
-        std::vector<Part> m_parts;
+        Rectangle m_inner;
+        Rectangle m_outer;
+        // The rows of outer, one after the other.
+        std::vector<unsigned char> m_pixels;
     };
 
     // Keeps the first error of a context about to go.
@@ -71,7 +72,8 @@ private:
     cairo_pattern_t* renderMask(const DisplayObject& mask, cairo_t* cr, const Matrix& toDevice);
     cairo_surface_t* renderFiltered(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice,
                                     const ColorTransform& ct, int& x, int& y);
-    // What the subtree covers in device space, descendants' filters included (own ones when asked).
+    // What the subtree covers in device space (see contentArea), descendants' filters included (own ones when
+    // asked).
     std::optional<Rectangle> drawnExtent(const DisplayObject& object, const Matrix& toDevice, bool ownFilters) const;
 
     RenderQuality m_quality = RenderQuality::High;

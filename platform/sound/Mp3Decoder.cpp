@@ -1,5 +1,7 @@
 #include "platform/sound/Mp3Decoder.hpp"
 
+#include "platform/core/RegularFile.hpp"
+
 #include <mpg123.h>
 
 #include <memory>
@@ -27,6 +29,10 @@ Error failure(const std::filesystem::path& path, const std::string& why)
 
 Result<SoundPtr> Mp3Decoder::decodeFile(const std::filesystem::path& path, const std::atomic<bool>* cancelled)
 {
+    const auto file = RegularFile::open(path, MaxFileBytes);
+    if (!file) {
+        return Error{file.error()};
+    }
     int err = MPG123_OK;
     Handle handle(mpg123_new(nullptr, &err));
     if (!handle) {
@@ -40,7 +46,7 @@ Result<SoundPtr> Mp3Decoder::decodeFile(const std::filesystem::path& path, const
     for (std::size_t i = 0; i < rateCount; ++i) {
         mpg123_format(handle.get(), rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
     }
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK) {
+    if (mpg123_open_fd(handle.get(), file->descriptor()) != MPG123_OK) {
         return failure(path, mpg123_strerror(handle.get()));
     }
     long rate = 0;

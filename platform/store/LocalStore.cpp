@@ -67,8 +67,8 @@ std::string LocalStore::fileNameFor(std::string_view name)
 
 Result<std::shared_ptr<StoreDatabase>> LocalStore::open(std::string_view name)
 {
-    if (auto found = m_open.find(name); found != m_open.end()) {
-        return found->second;
+    if (auto open = stillOpen(name)) {
+        return open;
     }
     if (name.empty()) {
         return Error{"store name is empty"};
@@ -77,18 +77,46 @@ Result<std::shared_ptr<StoreDatabase>> LocalStore::open(std::string_view name)
     if (fileName.size() > kMaxFileName) {
         return Error{"store name too long: " + std::string(name.substr(0, 40)) + "..."};
     }
-    std::error_code code;
-    std::filesystem::create_directories(m_folder, code);
-    auto opened = code ? Result<std::shared_ptr<StoreDatabase>>(
-                             Error{"cannot create store folder " + m_folder.string() + ": " + code.message()})
-                       : StoreDatabase::open(m_folder / fileName, {std::string(name), m_vfs, m_failures});
+    if (auto failed = m_failedOpens.find(name);
+        failed != m_failedOpens.end() && m_failures->now() - failed->second.at < RetryOpenAfter) {
+        return Error{failed->second.error};
+    }
+    auto opened = openFile(name, fileName);
     if (!opened) {
         const std::string message = "store \"" + std::string(name) + "\": cannot open: " + opened.error();
         m_failures->report(message, message);
+        m_failedOpens.insert_or_assign(std::string(name), FailedOpen{m_failures->now(), opened.error()});
         return opened;
     }
+    m_failedOpens.erase(std::string(name));
     m_open.emplace(std::string(name), *opened);
     return opened;
+}
+
+std::shared_ptr<StoreDatabase> LocalStore::stillOpen(std::string_view name)
+{
+    const auto found = m_open.find(name);
+    if (found == m_open.end()) {
+        return nullptr;
+    }
+    if (!found->second->hasMoved()) {
+        return found->second;
+    }
+    const std::string message = "store \"" + std::string(name) + "\": " + found->second->path().string() +
+                                ": the file was deleted or replaced while open; opening the path again";
+    m_failures->report(message, message);
+    m_open.erase(found);
+    return nullptr;
+}
+
+Result<std::shared_ptr<StoreDatabase>> LocalStore::openFile(std::string_view name, const std::string& fileName)
+{
+    std::error_code code;
+    std::filesystem::create_directories(m_folder, code);
+    if (code) {
+        return Error{"cannot create store folder " + m_folder.string() + ": " + code.message()};
+    }
+    return StoreDatabase::open(m_folder / fileName, {std::string(name), m_vfs, m_failures});
 }
 
 } // namespace pf

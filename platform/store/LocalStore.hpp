@@ -14,16 +14,20 @@
 namespace pf {
 
 // The local stores of one folder, one database file per store name. Opening is cheap after the first time:
-// the open database is kept by name for the life of this object. A store that fails to open is tried again at the
-// next open; every failure is said in the log (StoreFailureLog).
+// the open database is kept by name for the life of this object, until its file is deleted or replaced: the next
+// open then says so and opens the path again. A store that fails to open is tried again at the first open
+// RetryOpenAfter later; the opens before fail at once with the same error. Every failure is said in the log
+// (StoreFailureLog).
 class LocalStore : public Service {
 public:
+    static constexpr Duration RetryOpenAfter = std::chrono::seconds(2);
+
     struct Settings {
         // Empty: defaultFolder().
         std::filesystem::path folder;
         // The SQLite VFS the files are opened through; empty: the default one.
         std::string vfs{};
-        // The clock that spaces repeated failure lines; empty: the steady clock.
+        // The clock that spaces repeated failure lines and retried opens; empty: the steady clock.
         StoreFailureLog::Now now{};
     };
 
@@ -43,9 +47,19 @@ public:
     static std::string fileNameFor(std::string_view name);
 
 private:
+    struct FailedOpen {
+        TimePoint at;
+        std::string error;
+    };
+
+    Result<std::shared_ptr<StoreDatabase>> openFile(std::string_view name, const std::string& fileName);
+    // The open database of that name, unless its file has moved (then it is closed, and that is said).
+    std::shared_ptr<StoreDatabase> stillOpen(std::string_view name);
+
     std::filesystem::path m_folder;
     std::string m_vfs;
     std::shared_ptr<StoreFailureLog> m_failures;
+    std::map<std::string, FailedOpen, std::less<>> m_failedOpens;
     std::map<std::string, std::shared_ptr<StoreDatabase>, std::less<>> m_open;
 };
 

@@ -1,13 +1,16 @@
 #include "platform/store/StoreDatabase.hpp"
 
 #include "platform/core/Log.hpp"
+#include "platform/store/StoreBackup.hpp"
 #include "platform/store/StoreFailureLog.hpp"
 #include "platform/store/StoreSalvage.hpp"
+#include "platform/store/StoreSwap.hpp"
+#include "platform/store/detail/FileSync.hpp"
 #include "platform/store/detail/SqliteStatement.hpp"
+#include "platform/store/detail/StoreSchema.hpp"
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -16,8 +19,8 @@ namespace {
 
 using detail::queryText;
 using detail::SqliteStatement;
+using detail::withSuffix;
 
-constexpr int kBusyTimeoutMs = 1000;
 constexpr const char* kFileParts[] = {"", "-wal", "-shm"};
 
 bool isCorruption(int rc)
@@ -45,7 +48,7 @@ Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
         return opened;
     }
     sqlite3_extended_result_codes(opened.db, 1);
-    sqlite3_busy_timeout(opened.db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(opened.db, StoreDatabase::BusyTimeoutMs);
     const auto fail = [&](int rc, std::string error) {
         opened.rc = rc;
         opened.error = std::move(error);
@@ -53,13 +56,15 @@ Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
         opened.db = nullptr;
         return opened;
     };
+    if (auto schema = detail::StoreSchema::check(opened.db); schema.rc != SQLITE_OK) {
+        return fail(schema.rc, schema.error);
+    }
     if (auto mode = queryText(opened.db, "PRAGMA journal_mode=WAL"); !mode.ok || mode.text != "wal") {
         return fail(!mode.ok ? mode.rc : SQLITE_ERROR, !mode.ok ? mode.error : "journal mode stays " + mode.text);
     }
     for (std::string_view sql : {
              std::string_view("PRAGMA synchronous=FULL"),
-             std::string_view("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, "
-                              "value TEXT NOT NULL) WITHOUT ROWID"),
+             std::string_view(detail::StoreSchema::CreateTable),
          }) {
         if (auto done = queryText(opened.db, sql); !done.ok) {
             return fail(done.rc, done.error);
@@ -73,31 +78,6 @@ Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
         return fail(SQLITE_CORRUPT, "integrity check: " + checked.text);
     }
     return opened;
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
-{
-    std::filesystem::path result = path;
-    result += suffix;
-    return result;
-}
-
-// Renames the database and its journal files to another base name, so that nothing is deleted.
-bool moveFiles(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
-{
-    for (const char* part : kFileParts) {
-        std::error_code code;
-        const auto source = withSuffix(from, part);
-        if (!std::filesystem::exists(source, code)) {
-            continue;
-        }
-        std::filesystem::rename(source, withSuffix(to, part), code);
-        if (code) {
-            error = "cannot rename " + source.string() + ": " + code.message();
-            return false;
-        }
-    }
-    return true;
 }
 
 void removeFiles(const std::filesystem::path& path)
@@ -115,10 +95,18 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
     if (!options.failures) {
         options.failures = std::make_shared<StoreFailureLog>();
     }
+    if (auto resumed = StoreSwap::resume(path); !resumed) {
+        return Error{path.string() + ": cannot finish the salvage an interrupted run left: " + resumed.error()};
+    } else if (*resumed) {
+        log(Level::Error, "store",
+            "store \"" + options.name + "\": " + path.string() +
+                ": finished the salvage an interrupted run left; damaged database moved to " + (*resumed)->string());
+    }
     Opened opened = openAndPrepare(path, options.vfs);
+    const bool sound = opened.db != nullptr;
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
-        const auto rebuilt = withSuffix(path, ".salvage");
+        const auto rebuilt = StoreSwap::buildPath(path);
         removeFiles(rebuilt);
         Opened fresh = openAndPrepare(rebuilt, options.vfs);
         if (fresh.db == nullptr) {
@@ -127,22 +115,33 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
         if (std::string reason; !StoreDatabase(fresh.db, rebuilt, options).applyChanges(salvage.entries(), reason)) {
             return Error{rebuilt.string() + ": cannot fill the new store: " + reason};
         }
-        const auto stamp =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        const auto aside = withSuffix(path, ".corrupt-" + std::to_string(stamp));
-        if (std::string error; !moveFiles(path, aside, error) || !moveFiles(rebuilt, path, error)) {
-            return Error{path.string() + ": damaged database kept in place: " + error};
+        const auto aside = StoreSwap::swap(path);
+        if (!aside) {
+            return Error{path.string() + ": damaged database kept in place: " + aside.error()};
         }
         log(Level::Error, "store",
             "store \"" + options.name + "\": " + path.string() + ": damaged database (" + opened.error + ") moved to " +
-                aside.string() + "; " + salvage.summary() + " into a new store");
+                aside->string() + "; " + salvage.summary() + " into a new store");
         opened = openAndPrepare(path, options.vfs);
     }
     if (opened.db == nullptr) {
         return Error{path.string() + ": " + opened.error};
     }
-    return std::shared_ptr<StoreDatabase>(new StoreDatabase(opened.db, path, std::move(options)));
+    // The store is open and checked. A salvaged store is never backed up: its backup may hold what it lost.
+    auto database = std::shared_ptr<StoreDatabase>(new StoreDatabase(opened.db, path, std::move(options)));
+    database->m_backedUp = !sound;
+    return database;
+}
+
+void StoreDatabase::backUpOnce(const Entries& entries)
+{
+    if (m_backedUp || entries.empty()) {
+        return;
+    }
+    m_backedUp = true;
+    if (auto written = StoreBackup::write(m_db, m_path, m_options.vfs); !written) {
+        reportFailure("backup", "", written.error());
+    }
 }
 
 StoreDatabase::StoreDatabase(sqlite3* db, std::filesystem::path path, Options options)
@@ -213,8 +212,8 @@ bool StoreDatabase::applyChanges(const Changes& changes, std::string& reason)
 
 bool StoreDatabase::write(const Changes& changes)
 {
-    std::string reason;
-    if (applyChanges(changes, reason)) {
+    std::string reason = "the file was deleted or replaced since it was opened";
+    if (!hasMoved() && applyChanges(changes, reason)) {
         return true;
     }
     std::string keys;
@@ -247,6 +246,29 @@ std::optional<std::vector<std::string>> StoreDatabase::keys() const
         return std::nullopt;
     }
     return keys;
+}
+
+std::optional<StoreDatabase::Entries> StoreDatabase::readWhole()
+{
+    SqliteStatement statement(m_db, "SELECT key, value FROM entries");
+    Entries entries;
+    while (statement.step()) {
+        entries.emplace(statement.column(0), statement.column(1));
+    }
+    if (!statement.done()) {
+        reportFailure("read", " (all entries)", statement.error());
+        return std::nullopt;
+    }
+    // The store has been read whole in this session.
+    m_readWhole = true;
+    backUpOnce(entries);
+    return entries;
+}
+
+bool StoreDatabase::hasMoved() const
+{
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 } // namespace pf

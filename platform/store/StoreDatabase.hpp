@@ -17,7 +17,8 @@ namespace pf {
 class StoreFailureLog;
 
 // One named key-value store: string keys to string values in one SQLite database file.
-// Every write is one transaction, committed and synced (WAL, synchronous=FULL) before the call returns.
+// Every write is one transaction, committed and synced (WAL, synchronous=FULL) before the call returns. No call
+// waits more than BusyTimeoutMs for a lock another connection holds: it fails as busy instead.
 // Values are bytes: UTF-8, empty strings and embedded zeros come back as written. Every failure to open, read or
 // write is said through the failure log with the store's name, the file and SQLite's reason.
 class StoreDatabase {
@@ -32,11 +33,16 @@ public:
     };
     // Key to new value; none deletes the key.
     using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
+    using Entries = std::map<std::string, std::string, std::less<>>;
 
-    // Opens or creates the database at path. A file that is not a sound database is rebuilt: every entry that
-    // still reads goes into a new file that takes its place, and the damaged one is renamed aside (path +
-    // ".corrupt-" + epoch ms, with its -wal and -shm files), with an error line saying how many entries were kept
-    // and lost. A file that cannot be opened or created at all is an Error and stays as it is.
+    static constexpr int BusyTimeoutMs = 5;
+
+    // Opens or creates the database at path. A file that is not a sound database, or whose entries table is not
+    // the store's, is rebuilt (StoreSalvage): every entry that still reads goes into a new file that takes its place
+    // (StoreSwap), and the damaged one is renamed aside (path + ".corrupt-" + epoch ms, with its -wal and -shm
+    // files), with an error line saying how many entries were kept, where from, and whether some were lost. A sound
+    // file is backed up when it is first read whole (readWhole). A file that cannot be opened or created at all is an
+    // Error and stays as it is.
     static Result<std::shared_ptr<StoreDatabase>> open(const std::filesystem::path& path, Options options);
 
     ~StoreDatabase();
@@ -53,18 +59,29 @@ public:
     [[nodiscard]] bool remove(std::string_view key);
     // All keys, in byte order; none when they cannot be listed.
     std::optional<std::vector<std::string>> keys() const;
+    // Every entry, read in one transaction; none when they cannot be read. The first whole read of a store that
+    // opened sound copies it to its backup (StoreBackup), which a later salvage draws on; an empty store is not
+    // copied, so that it never replaces a backup with entries.
+    std::optional<Entries> readWhole();
+    // Whether readWhole() has worked once on this database.
+    bool hasBeenReadWhole() const { return m_readWhole; }
+    // Whether the file at path is no longer the one open (deleted, renamed or replaced). Writes then fail.
+    bool hasMoved() const;
 
     const std::filesystem::path& path() const { return m_path; }
 
 private:
     StoreDatabase(sqlite3* db, std::filesystem::path path, Options options);
 
+    void backUpOnce(const Entries& entries);
     void reportFailure(std::string_view operation, std::string_view detail, const std::string& reason) const;
     bool applyChanges(const Changes& changes, std::string& reason);
 
     sqlite3* m_db;
     std::filesystem::path m_path;
     Options m_options;
+    bool m_readWhole = false;
+    bool m_backedUp = false;
 };
 
 } // namespace pf

@@ -21,6 +21,8 @@ public:
 
     // failure tells one failure from another (store, operation and reason); message is the line to say.
     void report(const std::string& failure, std::string_view message);
+    // The time on the clock this log spaces its lines by.
+    TimePoint now() const { return m_now(); }
 
 private:
     Now m_now;

@@ -358,6 +358,19 @@ TEST_F(DataCatalogue, EveryMovieStaysWithinHalfTheLimits)
     half.maxStates = full.maxStates / 2;
     half.maxPathCommands = full.maxPathCommands / 2;
     half.maxObjects = full.maxObjects / 2;
+    half.maxShapePathCommands = full.maxShapePathCommands / 2;
+    half.maxGradientStops = full.maxGradientStops / 2;
+    half.maxStrokeWidth = full.maxStrokeWidth / 2;
+    half.maxTextBytes = full.maxTextBytes / 2;
+    half.maxFilters = full.maxFilters / 2;
+    half.maxFilterPasses = full.maxFilterPasses / 2;
+    half.maxBlurReach = full.maxBlurReach / 2;
+    half.maxFramePathCommands = full.maxFramePathCommands / 2;
+    half.maxFrameTextBytes = full.maxFrameTextBytes / 2;
+    half.maxFrameFilterPasses = full.maxFrameFilterPasses / 2;
+    half.maxFrameGradientFills = full.maxFrameGradientFills / 2;
+    half.maxFrameStrokeWork = full.maxFrameStrokeWork / 2;
+    half.maxFrameStageAreas = full.maxFrameStageAreas / 2;
     for (const auto& file : movieFiles()) {
         const auto parsed = pf::MovieParser::parse(readFile(file), file.string(), half);
         ASSERT_TRUE(parsed) << parsed.error();

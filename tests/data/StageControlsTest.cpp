@@ -1,5 +1,6 @@
 // Every control a child taps lies on the 960 x 640 stage and under no other control nor the HUD's bar, where the
-// code places it at that stage size: on every screen of the shell, and in the missions under their HUD.
+// code places it at that stage size, and takes taps on all that is drawn of it: on every screen of the shell, and
+// in the missions under their HUD.
 
 #include "app/game/game1/GameMgrTaupe.hpp"
 #include "app/game/game3/GameMgrPuzzle.hpp"
@@ -11,12 +12,18 @@
 #include "app/game/game8/GameMgrMemoire.hpp"
 #include "app/game/hud/MyPelmoHUD.hpp"
 #include "platform/display/Rectangle.hpp"
+#include "platform/display/RenderQuality.hpp"
 #include "platform/movie/Movie.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
 #include "tests/data/DataArt.hpp"
 #include "tests/framework/FrameworkFixture.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -120,11 +127,11 @@ public:
     void addControl(const std::string& name, const pf::DisplayObjectPtr& object, const std::string& group = "")
     {
         ASSERT_TRUE(object) << m_name << " lacks " << name;
-        m_controls.push_back({name, object->getBounds(m_stage.get()), object.get(), group});
+        m_controls.push_back({name, object->getBounds(m_stage.get()), object.get(), group, hitZoneOf(object)});
     }
     void addControl(const std::string& name, const pf::Rectangle& rect)
     {
-        m_controls.push_back({name, rect, nullptr, ""});
+        m_controls.push_back({name, rect, nullptr, "", nullptr});
     }
     // Every child of the container is a control, named by the prefix and its name (or its class).
     void addEachChild(const std::string& prefix, const pf::DisplayObjectPtr& container, const std::string& group = "")
@@ -140,7 +147,7 @@ public:
     void addCover(const std::string& name, const pf::DisplayObjectPtr& object)
     {
         ASSERT_TRUE(object) << m_name << " lacks " << name;
-        m_covers.push_back({name, object->getBounds(m_stage.get()), object.get(), ""});
+        m_covers.push_back({name, object->getBounds(m_stage.get()), object.get(), "", object.get()});
     }
 
     const pf::Sprite& stage() const { return *m_stage; }
@@ -153,6 +160,7 @@ public:
             EXPECT_FALSE(control.rect.isEmpty()) << m_name << ": " << control.name << " takes no room";
             EXPECT_TRUE(contains(StageArea, control.rect))
                 << m_name << ": " << control.name << " at " << describe(control.rect) << " is not all on the stage";
+            checkHitZoneCoversPicture(control);
             for (const Item& cover : m_covers) {
                 EXPECT_FALSE(overlap(control, cover))
                     << m_name << ": " << control.name << " at " << describe(control.rect) << " lies under "
@@ -173,7 +181,58 @@ private:
         pf::Rectangle rect;
         const pf::DisplayObject* object;
         std::string group;
+        // What takes the taps: the hit zone child "mcHit" of a button, else the object.
+        const pf::DisplayObject* hit;
     };
+
+    static const pf::DisplayObject* hitZoneOf(const pf::DisplayObjectPtr& object)
+    {
+        auto box = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(object);
+        auto zone = box ? box->getChildByName("mcHit") : nullptr;
+        return zone ? zone.get() : object.get();
+    }
+
+    // Every pixel the control's picture shows (three quarters opaque or more: the fringe of an edge is left out)
+    // is one its hit zone takes: a tap on what is drawn of a control never falls through to what lies beneath it.
+    void checkHitZoneCoversPicture(const Item& control) const
+    {
+        if (!control.object) {
+            return;
+        }
+        const pf::Rectangle area = control.rect.intersection(StageArea);
+        const int left = static_cast<int>(std::floor(area.left()));
+        const int top = static_cast<int>(std::floor(area.top()));
+        const int width = static_cast<int>(std::ceil(area.right())) - left;
+        const int height = static_cast<int>(std::ceil(area.bottom())) - top;
+        if (width <= 0 || height <= 0) {
+            return;
+        }
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        const pf::Matrix toArea = control.object->concatenatedMatrix().concat(pf::Matrix::translation(-left, -top));
+        pf::Renderer().render(*control.object, cr, toArea, pf::RenderQuality::Best);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        constexpr std::uint32_t MostlyOpaque = 0xC0;
+        int missed = 0;
+        pf::Rectangle misses;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                const double stageX = left + x + 0.5;
+                const double stageY = top + y + 0.5;
+                if ((row[x] >> 24) >= MostlyOpaque && !control.hit->hitTestPoint(stageX, stageY, true)) {
+                    const pf::Rectangle pixel{stageX - 0.5, stageY - 0.5, 1, 1};
+                    misses = missed++ == 0 ? pixel : misses.united(pixel);
+                }
+            }
+        }
+        cairo_surface_destroy(surface);
+        EXPECT_EQ(missed, 0) << m_name << ": " << missed << " drawn pixels of " << control.name << ", from "
+                             << describe(misses) << ", lie outside its hit zone";
+    }
 
     static bool peers(const Item& a, const Item& b) { return !a.group.empty() && a.group == b.group; }
 
@@ -194,7 +253,7 @@ private:
     // Whether both take a point: a point of their shapes, for the items drawn on the stage.
     static bool takes(const Item& item, double x, double y)
     {
-        return !item.object || item.object->hitTestPoint(x, y, true);
+        return !item.object || item.hit->hitTestPoint(x, y, true);
     }
     static bool overlap(const Item& a, const Item& b)
     {
@@ -229,6 +288,8 @@ struct ScreenArt {
     std::vector<Anchor> anchors;
     // Controls besides the buttons: what is dragged, or tapped without being a button.
     std::vector<std::string> taps;
+    // Buttons whose hit zone the code widens to |x| + the width of the label in their up state.
+    std::vector<std::string> labelSizedHits{};
 };
 
 class StageControls : public FrameworkFixture {
@@ -246,6 +307,14 @@ protected:
             if (child) {
                 child->setX(anchor.x.value_or(child->x()));
                 child->setY(anchor.y.value_or(child->y()));
+            }
+        }
+        for (const std::string& path : art.labelSizedHits) {
+            auto hit = childAt(screen, path + "/mcHit");
+            auto txt = std::dynamic_pointer_cast<pf::TextField>(childAt(screen, path + "/mcUp/txt"));
+            EXPECT_TRUE(hit && txt) << art.symbol << " lacks the hit zone or the label of " << path;
+            if (hit && txt) {
+                hit->setWidth(std::abs(hit->x()) + txt->textWidth());
             }
         }
         scene.place(screen, 0, 0);
@@ -273,7 +342,11 @@ protected:
 TEST_F(StageControls, EveryScreenOfTheShell)
 {
     const std::vector<ScreenArt> screens = {
-        {"main.movie", "main_screen_MainMenu", {{"mcButtons", Left, Top}, {"mcLogo", {}, Top}}, {}},
+        {"main.movie",
+         "main_screen_MainMenu",
+         {{"mcButtons", Left, Top}, {"mcLogo", {}, Top}},
+         {},
+         {"mcButtons/btCredits", "mcButtons/btContact"}},
         {"main.movie",
          "main_screen_SelectChar",
          {},

@@ -7,6 +7,8 @@ from movie import Shape, Text
 # The visible area: the 960 x 640 design stage with up to 88 / 40 units of extra scene on each side.
 STAGE_W, STAGE_H = 960, 640
 FULL_X, FULL_Y, FULL_W, FULL_H = -88, -40, 1136, 720
+# The gutter the app's text fields keep inside each edge of their box.
+TextGutter = 2
 
 PALETTE = {
     "night": "#2b3a67", "sky": "#3e5496", "dusk": "#5a6fb8",
@@ -82,12 +84,13 @@ def text_field(symbol, name, x, y, w, h, value="", local_id=None, html=False, **
 
 
 def button(movie, name, w, h, label="", color="orange", icon=None, up_name=None, size=None, text_id=None,
-           round_=False, states=("over", "down"), extra=None, dx=0, dy=0):
+           round_=False, states=("over", "down"), extra=None, dx=0, dy=0, reach=None):
     """A button clip centred on (0, 0): state clips mcUp, mcOver, mcDown and a hit zone mcHit.
 
     `icon` draws on each state (a function taking a Shape, the fill and the size). The up state is the symbol
     `up_name` (default name + "_up") so that the catalogue can pool it. `dx`, `dy` move the drawing inside the
-    clip, for buttons the code aligns by their origin."""
+    clip, for buttons the code aligns by their origin. The hit zone covers the outline and the shadow; `reach`
+    makes it a disc of that radius instead, for what `extra` draws around the button."""
     base, dark, light = P[color], P[color + "Dark"], P[color + "Light"]
     looks = {"up": (base, 0), "over": (light, 0), "down": (dark, 3)}
     radius = min(w, h) / 2 if round_ else min(22, h / 3)
@@ -114,8 +117,52 @@ def button(movie, name, w, h, label="", color="orange", icon=None, up_name=None,
     for state in ("up",) + tuple(states):
         child = "mc" + state[0].upper() + state[1:]
         clip.add(child, made[state], name=child, x=dx, y=dy, visible=None if state == "up" else False)
-    clip.add("hit", hit_zone(w, h + 6, dx - w / 2, dy - h / 2, radius), name="mcHit")
+    # The outline reaches 2 px out and the shadow 6 px down; one more pixel holds the curves' flattening.
+    out = 3
+    if reach:
+        clip.add("hit", hit_zone(2 * reach, 2 * reach, dx - reach, dy - reach, reach), name="mcHit")
+    else:
+        clip.add("hit", hit_zone(w + 2 * out, h + 6 + 2 * out, dx - w / 2 - out, dy - h / 2 - out, radius + out),
+                 name="mcHit")
     return name
+
+
+def label_button(movie, name, label, text_id, icon, up_name=None, size=24, r=26, gap=6, color="blue"):
+    """A round icon with its label on its right, for buttons whose code sizes the hit zone to the label.
+
+    The clip's origin is where the label starts: the icon lies left of it and the text runs right of it. The hit
+    zone mcHit starts at the icon's left edge, so that the code, which sets its width to |x| + the label's width,
+    makes it cover the icon and the label in every language."""
+    base, dark, light = P[color], P[color + "Dark"], P[color + "Light"]
+    left = -(gap + 2 * r + 4)
+    made = {}
+    for state, fill, push in (("up", base, 0), ("over", light, 0), ("down", dark, 3)):
+        sym_name = up_name if state == "up" and up_name else "%s_%s" % (name, state)
+        sym = movie.symbol(sym_name)
+        s = Shape()
+        s.ellipse(-gap - r, push, r, fill=fill, stroke=P["white"], width=4)
+        icon(s, -gap - r, push, r)
+        sym.add("bg", s)
+        text_field(sym, "txt", -TextGutter, push - size * 0.75, 150, size * 1.5, label, text_id, size=size,
+                   color=P["white"], align="left")
+        made[state] = sym_name
+    clip = movie.symbol(name)
+    for state in ("up", "over", "down"):
+        child = "mc" + state[0].upper() + state[1:]
+        clip.add(child, made[state], name=child, visible=None if state == "up" else False)
+    clip.add("hit", hit_zone(100, 2 * r + 12, 0, -r - 4), name="mcHit", x=left)
+    return name
+
+
+def icon_star(s, cx, cy, r):
+    s.path(star_path(cx, cy - r * 0.04, r * 0.6, r * 0.26), fill=P["white"])
+
+
+def icon_letter(s, cx, cy, r):
+    w, h = r * 1.1, r * 0.76
+    s.rect(cx - w / 2, cy - h / 2, w, h, fill=P["white"], radius=r * 0.08)
+    s.path("M %.1f %.1f L %.1f %.1f L %.1f %.1f" % (cx - w / 2 + 3, cy - h / 2 + 3, cx, cy + h * 0.08,
+                                                    cx + w / 2 - 3, cy - h / 2 + 3), stroke=P["blueDark"], width=3)
 
 
 def digits_symbol(movie, name, size=40, color=P["white"], outline=P["ink"]):

@@ -25,7 +25,8 @@ def credits(m):
         d = Shape().rect(-130, -29, 260, 64, fill=P["blueDark"], radius=22, stroke=P["white"], width=4)
         down.add("bg", d)
         clip.add("down", "main_screen_Credits_%s_down" % key, name="mcDown", visible=False)
-        clip.add("hit", hit_zone(260, 70, -130, -35, 22), name="mcHit")
+        # Over the outline (2 px out) and the shadow, with a pixel for the curves' flattening.
+        clip.add("hit", hit_zone(266, 73, -133, -38, 25), name="mcHit")
 
     screen = m.symbol("main_screen_Credits")
     screen.add("bg", full_background())

@@ -6,7 +6,8 @@ import art_gameover
 import art_gamemenu
 import art_hud
 from art import (CHARACTER_COLORS, P, button, full_background, hit_zone, icon_arrow_left, icon_bin, icon_close,
-                 icon_pencil, icon_play, panel_shape, pelmo_shape, sprite, star_path, text_field)
+                 icon_letter, icon_pencil, icon_play, icon_star, label_button, panel_shape, pelmo_shape, sprite,
+                 star_path, text_field)
 from movie import Movie, Shape, Text
 from screens_common import dim, en
 
@@ -65,17 +66,18 @@ def main_menu(m):
         if state == "up":
             sym.add("ring", "main_screen_MainMenu_btPlay_ring", name="mcPulse")
 
+    # The play button takes taps on its ring too, as wide as it pulses.
     button(m, "main_screen_MainMenu_btPlay", 170, 170, color="green", icon=icon_play, round_=True,
-           extra=ring_extra)
+           extra=ring_extra, reach=round(92 * 1.15 + 3 + 2))
 
-    button(m, "main_screen_MainMenu_btCredits", 200, 70, color="blue", text_id="screen_btCredits",
-           label=en("screen_btCredits"), size=28)
-    button(m, "main_screen_MainMenu_btContact", 200, 70, color="blue", text_id="screen_btContact",
-           label=en("screen_btContact"), size=28, up_name="BtnContact_214")
-    # The code puts the row's origin on the top-left corner of the screen: the buttons sit right of and below it.
+    label_button(m, "main_screen_MainMenu_btCredits", en("screen_btCredits"), "screen_btCredits", icon_star)
+    label_button(m, "main_screen_MainMenu_btContact", en("screen_btContact"), "screen_btContact", icon_letter,
+                 up_name="BtnContact_214")
+    # The code puts the row's origin on the top-left corner of the screen: the buttons sit right of and below it,
+    # the contact button's icon clear of the longest credits label.
     row = m.symbol("main_screen_MainMenu_buttons")
-    row.add("credits", "main_screen_MainMenu_btCredits", name="btCredits", x=125, y=55)
-    row.add("contact", "main_screen_MainMenu_btContact", name="btContact", x=345, y=55)
+    row.add("credits", "main_screen_MainMenu_btCredits", name="btCredits", x=84, y=55)
+    row.add("contact", "main_screen_MainMenu_btContact", name="btContact", x=268, y=55)
 
     pelmo = Shape()
     pelmo.ellipse(0, 160, 150, 30, fill="#000000", alpha=0.25)
@@ -127,7 +129,8 @@ def player_choice(m, slots=3):
     free.add("card", card)
     free.add("plus", Shape().ellipse(0, 0, 70, fill=P["blueLight"], alpha=0.6))
     free.add("digit", "main_screen_ChoixJoueur_profiles_digit", name="mcDigit")
-    free.add("hit", hit_zone(240, 306, -120, -156, 30), name="mcHit")
+    # The card's outline reaches 2.5 px out, its shadow 6 px down.
+    free.add("hit", hit_zone(248, 313, -124, -160, 34), name="mcHit")
 
     defined = m.symbol("main_screen_ChoixJoueur_profiles_profileDefined")
     card2 = Shape()
@@ -135,8 +138,9 @@ def player_choice(m, slots=3):
     card2.rect(-120, -156, 240, 300, fill=P["green"], radius=30, stroke=P["white"], width=5)
     defined.add("card", card2)
     vignette(m, defined, "main_screen_ChoixJoueur_profiles_vignette", 0, -45, 62)
-    # The play zone lies over the picture (which takes no taps of its own) and leaves the two small buttons out.
-    defined.add("hit", hit_zone(240, 226, -120, -156, 30), name="mcHit")
+    # The play zone is the whole card, over the picture (which takes no taps of its own) and under the two small
+    # buttons.
+    defined.add("hit", hit_zone(248, 313, -124, -160, 34), name="mcHit")
     defined.add("mod", "main_screen_ChoixJoueur_btMod", name="btMod", x=-55, y=105)
     defined.add("del", "main_screen_ChoixJoueur_btDel", name="btDel", x=55, y=105)
 

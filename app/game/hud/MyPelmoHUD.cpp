@@ -141,9 +141,10 @@ void MyPelmoHUD::switchPause(bool flag)
         return;
     }
     if (flag) {
+        // A tick sound playing plays out; its end repeats nothing while the warning is stopped, and a resume
+        // before then does not start a second one over it.
         if (timeWarn) {
             timeWarn->stop();
-            forgetTicTac();
         }
     } else {
         updateTimeWarn();

@@ -60,7 +60,8 @@ public:
     ~MyPelmoHUD() override;
 
     void init(IGameShell& shell, const pf::DisplayObjectContainerPtr& container, std::string_view type) override;
-    // With a time counter, pausing stops the warning and resuming re-evaluates it.
+    // With a time counter, pausing stops the warning and resuming re-evaluates it; the tick sound starts again
+    // only when the last one has ended.
     void switchPause(bool flag) override;
     // Gives every pooled instance back, stops every timer and detaches the HUD. A second call does nothing.
     void destroy() override;

@@ -67,6 +67,11 @@ void SavedDatas::setDatas(std::string_view text)
     }
 }
 
+void SavedDatas::addMissingEntries(const SavedDatas& other)
+{
+    datas.insert(other.datas.begin(), other.datas.end());
+}
+
 std::optional<int> SavedDatas::leadingInt(std::string_view text)
 {
     bool negative = false;

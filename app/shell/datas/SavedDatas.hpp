@@ -20,6 +20,8 @@ public:
     // the key, the second the value, and any further part is dropped. Empty pieces are skipped, and a piece without
     // STO is a key without value, written back as the bare key.
     void setDatas(std::string_view text);
+    // Adds the entries of other whose key this record lacks; the entries it has stay as they are.
+    void addMissingEntries(const SavedDatas& other);
 
     // The decimal integer the text begins with (an optional '-' or '+', then digits); none when it begins with no
     // digit or does not fit an int.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <string>
 
 namespace {
@@ -49,7 +48,7 @@ void SavedDatasPelmoGame::holdReadValuesInRange()
     if (const auto stars = getKeyValue(DATA_FIELD_GAME_STARS)) {
         setNbStars(clampedStars(*stars));
     }
-    keepWholeNumberIn(DATA_FIELD_BEST_SCORE, 0, std::numeric_limits<int>::max());
+    keepWholeNumberIn(DATA_FIELD_BEST_SCORE, 0, MAX_BEST_SCORE);
     keepWholeNumberIn(GameMgrDifference::FIELD_LAST_PLAYED_CARD, 1, GameMgrDifference::NB_CARDS);
     keepWholeNumberIn(GameMgrAimants::DATA_LAST_LVL, 1, GameMgrAimants::NB_LEVELS);
 }

@@ -59,6 +59,7 @@ std::string languageTag(std::string_view code)
 
 XitiMgr::XitiMgr(pf::Runtime& runtime, SavedDatasStore& shell, Settings settings)
     : m_http(runtime.service<pf::HttpClient>(runtime))
+    , m_store(shell)
 {
     SavedDatasPelmoProfile global = *shell.getSavedDatas(std::nullopt, true);
     std::string collector = std::move(settings.collector);
@@ -100,6 +101,21 @@ std::string XitiMgr::makeIdClient(double random)
     return pf::Md5::hex(std::to_string(drawn) + std::to_string(now.count())).substr(0, 12);
 }
 
+void XitiMgr::followStoredIdClient()
+{
+    const auto stored = m_store.getSavedDatas(std::nullopt, true)->getKeyValue(DATA_ID_CLIENT);
+    if (stored && isIdClient(*stored) && *stored != idClient) {
+        idClient = *stored;
+        MySystem::traceDebug(idClient);
+    }
+}
+
+const std::string& XitiMgr::getIdClient()
+{
+    followStoredIdClient();
+    return idClient;
+}
+
 void XitiMgr::sendStat(std::string_view pageName)
 {
     if (!isPageName(pageName)) {
@@ -114,7 +130,7 @@ void XitiMgr::sendStat(std::string_view pageName)
         }
         return;
     }
-    std::string hit = url + std::string(pageName) + lang + idClient + "&";
+    std::string hit = url + std::string(pageName) + lang + getIdClient() + "&";
     MySystem::traceDebug(hit);
     std::weak_ptr<int> alive = m_alive;
     m_http

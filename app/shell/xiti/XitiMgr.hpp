@@ -13,7 +13,9 @@ class SavedDatasStore;
 
 // Sends page hits to the audience-measurement collector, fire and forget: one GET per hit, started at once and
 // never waited for; only a failed transfer is traced. The hit carries the platform tag, the page name with the
-// language tag and the installation's anonymous client id, which is made once and kept in the global record.
+// language tag and the installation's anonymous client id, which is made once and kept in the global record. When
+// the global record comes to hold another valid id (a store that could not be read at start came back), that one is
+// used from then on.
 class XitiMgr {
 public:
     static constexpr std::string_view DATA_ID_CLIENT = "idClient";
@@ -42,16 +44,18 @@ public:
     // traced and not sent. Without a collector and a site number nothing is sent, which is traced once.
     void sendStat(std::string_view pageName);
 
-    const std::string& getIdClient() const { return idClient; }
+    const std::string& getIdClient();
 
 protected:
     void onError(const std::string& error);
 
 private:
     static std::string makeIdClient(double random);
+    void followStoredIdClient();
 
     static XitiMgr* current;
     pf::HttpClient& m_http;
+    SavedDatasStore& m_store;
     std::string BASE_URL;
     std::string url;
     std::string idClient;

@@ -136,6 +136,9 @@ void HeadlessFrontEnd::execute(const HeadlessScript::Command& command)
     case Kind::Move:
         pointer.move(stagePoint(command));
         break;
+    case Kind::Hover:
+        pointer.hover(stagePoint(command));
+        break;
     case Kind::Release:
         pointer.release(stagePoint(command));
         break;
@@ -195,11 +198,23 @@ bool HeadlessFrontEnd::checkRedraw()
     log(Level::Error, "frontend",
         "frame " + std::to_string(runtime().frameCount()) + ": the partial redraw differs from a full one at (" +
             std::to_string(difference->x) + ", " + std::to_string(difference->y) + ")");
-    if (!m_options.shotsFolder.empty()) {
+    if (!m_options.shotsFolder.empty() && makeShotsFolder()) {
         m_surface.writePng(m_options.shotsFolder / "redraw-partial.png");
         m_reference.writePng(m_options.shotsFolder / "redraw-full.png");
     }
     return false;
+}
+
+bool HeadlessFrontEnd::makeShotsFolder()
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_options.shotsFolder, error);
+    if (error) {
+        log(Level::Error, "frontend",
+            "cannot make the shots folder \"" + m_options.shotsFolder.string() + "\": " + error.message());
+        return false;
+    }
+    return true;
 }
 
 void HeadlessFrontEnd::shot(const std::string& name)
@@ -208,11 +223,7 @@ void HeadlessFrontEnd::shot(const std::string& name)
         log(Level::Warning, "frontend", "shot \"" + name + "\" skipped: no shots folder (--shots)");
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(m_options.shotsFolder, error);
-    if (error) {
-        log(Level::Error, "frontend",
-            "cannot make the shots folder \"" + m_options.shotsFolder.string() + "\": " + error.message());
+    if (!makeShotsFolder()) {
         return;
     }
     m_surface.render(runtime().stage());

@@ -46,6 +46,8 @@ private:
     bool isWaiting();
     Point stagePoint(const HeadlessScript::Command& command);
     void shot(const std::string& name);
+    // Makes the shots folder when missing; false (logged) when it cannot be made.
+    bool makeShotsFolder();
     // Draws the frame partly and whole; false (logged, both written to the shots folder) when they differ.
     bool checkRedraw();
 

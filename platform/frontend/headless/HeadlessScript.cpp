@@ -1,10 +1,11 @@
 #include "platform/frontend/headless/HeadlessScript.hpp"
 
+#include "platform/core/RegularFile.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -59,9 +60,10 @@ Result<HeadlessScript::Command> parseCommand(const std::vector<std::string>& wor
         command.kind = kind;
         return command;
     };
-    if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
+    if (verb == "press" || verb == "move" || verb == "hover" || verb == "release" || verb == "tap") {
         command.kind = verb == "press"     ? Kind::Press
                        : verb == "move"    ? Kind::Move
+                       : verb == "hover"   ? Kind::Hover
                        : verb == "release" ? Kind::Release
                                            : Kind::Tap;
         const bool space = args >= 1 && (words[1] == "design" || words[1] == "stage");
@@ -182,13 +184,11 @@ Result<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string_
 
 Result<HeadlessScript> HeadlessScript::load(const std::filesystem::path& path, HeadlessAbilities abilities)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Error{"cannot read the script \"" + path.string() + "\""};
+    const auto text = RegularFile::read(path, MaxScriptBytes);
+    if (!text) {
+        return Error{"cannot read the script: " + text.error()};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path.string(), abilities);
+    return parse(*text, path.string(), abilities);
 }
 
 } // namespace pf

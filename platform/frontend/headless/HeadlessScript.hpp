@@ -2,6 +2,7 @@
 
 #include "platform/core/Result.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,8 @@ public:
     enum class Kind {
         Press,
         Move,
+        // The pointer moves with no touch down, as a mouse does.
+        Hover,
         Release,
         Tap,
         Back,
@@ -51,6 +54,8 @@ public:
 
     static Result<HeadlessScript> parse(std::string_view text, std::string_view source = "script",
                                         HeadlessAbilities abilities = {});
+    // A script file past this many bytes is refused unread.
+    static constexpr std::size_t MaxScriptBytes = 1u << 20;
     static Result<HeadlessScript> load(const std::filesystem::path& path, HeadlessAbilities abilities = {});
 
     const std::vector<Command>& commands() const { return m_commands; }

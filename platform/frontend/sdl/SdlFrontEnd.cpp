@@ -3,6 +3,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Runtime.hpp"
 #include "platform/core/VirtualClock.hpp"
+#include "platform/display/PointerInput.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "platform/frontend/Letterbox.hpp"
@@ -250,14 +251,19 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID && m_pointer == Pointer::Mouse) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        if (m_pointer == Pointer::Mouse) {
             pointerMove(toStage(event.motion.x, event.motion.y));
+        } else if (m_pointer == Pointer::None) {
+            pointerHover(toStage(event.motion.x, event.motion.y));
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
             m_pointer == Pointer::Mouse) {
-            pointerRelease(toStage(event.button.x, event.button.y));
+            pointerRelease(toStage(event.button.x, event.button.y), PointerInput::AfterRelease::StaysOver);
         }
         break;
     case SDL_FINGERDOWN:
@@ -280,7 +286,7 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event)
             if (event.type == SDL_FINGERMOTION) {
                 pointerMove(point);
             } else {
-                pointerRelease(point);
+                pointerRelease(point, PointerInput::AfterRelease::Leaves);
             }
         }
         break;
@@ -309,6 +315,11 @@ void SdlFrontEnd::handleWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         setInactive(FocusLost, false);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (m_pointer == Pointer::None) {
+            runtime().stage().pointer().leave();
+        }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -364,15 +375,20 @@ Point SdlFrontEnd::clampToStage(Point stagePoint) const
             std::clamp(stagePoint.y, 0.0, static_cast<double>(stage.stageHeight()))};
 }
 
+bool SdlFrontEnd::isOnStage(Point stagePoint) const
+{
+    const Stage& stage = runtime().stage();
+    return stagePoint.x >= 0 && stagePoint.y >= 0 && stagePoint.x < stage.stageWidth() &&
+           stagePoint.y < stage.stageHeight();
+}
+
 void SdlFrontEnd::pointerPress(Point stagePoint, Pointer source)
 {
-    Stage& stage = runtime().stage();
-    if (m_pointer != Pointer::None || stagePoint.x < 0 || stagePoint.y < 0 || stagePoint.x >= stage.stageWidth() ||
-        stagePoint.y >= stage.stageHeight()) {
+    if (m_pointer != Pointer::None || !isOnStage(stagePoint)) {
         return;
     }
     m_pointer = source;
-    stage.pointer().press(stagePoint);
+    runtime().stage().pointer().press(stagePoint);
 }
 
 void SdlFrontEnd::pointerMove(Point stagePoint)
@@ -380,10 +396,20 @@ void SdlFrontEnd::pointerMove(Point stagePoint)
     runtime().stage().pointer().move(clampToStage(stagePoint));
 }
 
-void SdlFrontEnd::pointerRelease(Point stagePoint)
+void SdlFrontEnd::pointerHover(Point stagePoint)
+{
+    PointerInput& pointer = runtime().stage().pointer();
+    if (isOnStage(stagePoint)) {
+        pointer.hover(stagePoint);
+    } else {
+        pointer.leave();
+    }
+}
+
+void SdlFrontEnd::pointerRelease(Point stagePoint, PointerInput::AfterRelease after)
 {
     m_pointer = Pointer::None;
-    runtime().stage().pointer().release(clampToStage(stagePoint));
+    runtime().stage().pointer().release(clampToStage(stagePoint), after);
 }
 
 bool SdlFrontEnd::prepareTexture(PixelSize size)

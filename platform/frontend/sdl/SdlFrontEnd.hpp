@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Point.hpp"
+#include "platform/display/PointerInput.hpp"
 #include "platform/frontend/FrontEnd.hpp"
 #include "platform/frontend/Settings.hpp"
 #include "platform/frontend/StageSurface.hpp"
@@ -13,13 +14,13 @@
 
 namespace pf {
 
-// The runtime in an SDL window. The stage, of the simulated screen size (default: the drawable size), is drawn
-// into a cairo surface, uploaded to a streaming texture and shown scaled to fit, centred between black bands. The
-// left mouse button, or the first finger on a touch screen, is the primary touch; Escape and the Android back key
-// are Back; F1 and the menu keys are Menu; minimising (and going to the background, and losing the focus when
-// asked) deactivates the app. The loop sleeps in SDL_WaitEventTimeout until the next frame or timer; on a virtual
-// clock it jumps there instead. Only what changed is drawn and uploaded; a frame in which nothing changed is not
-// shown again. Without a hardware renderer (OpenGL over a software rasteriser) SDL's software renderer is used,
+// The runtime in an SDL window. The stage, of the simulated screen size (default: the drawable size), is drawn into a
+// cairo surface, uploaded to a streaming texture and shown scaled to fit, centred between black bands. The left mouse
+// button, or the first finger on a touch screen, is the primary touch, and the mouse hovers with no button down; Escape
+// and the Android back key are Back; F1 and the menu keys are Menu; minimising (and going to the background, and losing
+// the focus when asked) deactivates the app. The loop sleeps in SDL_WaitEventTimeout until the next frame or timer; on
+// a virtual clock it jumps there instead. Only what changed is drawn and uploaded; a frame in which nothing changed is
+// not shown again. Without a hardware renderer (OpenGL over a software rasteriser) SDL's software renderer is used,
 // unless SDL_RENDER_DRIVER names one.
 class SdlFrontEnd final : public FrontEnd {
 public:
@@ -58,7 +59,10 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void pointerPress(Point stagePoint, Pointer source);
     void pointerMove(Point stagePoint);
-    void pointerRelease(Point stagePoint);
+    // The mouse moving with no button down: a hover on the stage, a leave over a black band.
+    void pointerHover(Point stagePoint);
+    void pointerRelease(Point stagePoint, PointerInput::AfterRelease after);
+    bool isOnStage(Point stagePoint) const;
     Point clampToStage(Point stagePoint) const;
     void pollEvents();
     void makeRenderer();

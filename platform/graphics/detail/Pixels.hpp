@@ -18,6 +18,16 @@ inline std::uint32_t premultiply(std::uint32_t argb)
     return a << 24 | mul((argb >> 16) & 0xFF) << 16 | mul((argb >> 8) & 0xFF) << 8 | mul(argb & 0xFF);
 }
 
+// Turns a row of straight R, G, B, A bytes, as the image decoders write them, into premultiplied words in place.
+inline void premultiplyRgbaRow(std::uint32_t* row, int width)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(row);
+    for (int x = 0; x < width; ++x, bytes += 4) {
+        row[x] = premultiply(std::uint32_t(bytes[3]) << 24 | std::uint32_t(bytes[0]) << 16 |
+                             std::uint32_t(bytes[1]) << 8 | bytes[2]);
+    }
+}
+
 inline std::uint32_t unpremultiply(std::uint32_t pixel)
 {
     const std::uint32_t a = pixel >> 24;

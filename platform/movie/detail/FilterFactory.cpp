@@ -10,6 +10,7 @@
 #include "platform/graphics/GradientGlowFilter.hpp"
 #include "platform/movie/detail/XmlReader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -21,10 +22,20 @@ namespace {
 
 class Fields {
 public:
-    Fields(const AttributeReader& attribute, std::string& error)
+    Fields(const AttributeReader& attribute, std::string& error, FilterCost& cost)
         : m_attribute(attribute)
         , m_error(error)
+        , m_cost(cost)
     {
+    }
+
+    void blur(double& blurX, double& blurY, int& quality)
+    {
+        number("blurX", blurX);
+        number("blurY", blurY);
+        integer("quality", quality);
+        m_cost.passes = std::max(quality, 1);
+        m_cost.blurReach = std::max(std::abs(blurX), std::abs(blurY)) * quality;
     }
 
     void number(const char* name, double& out)
@@ -130,6 +141,7 @@ public:
         if (colors.size() != alphas.size() || colors.size() != ratios.size()) {
             failText("colors, alphas and ratios must have as many entries");
         }
+        m_cost.gradientEntries = std::max({colors.size(), alphas.size(), ratios.size()});
     }
 
     void failText(const std::string& message)
@@ -168,28 +180,27 @@ private:
 
     const AttributeReader& m_attribute;
     std::string& m_error;
+    FilterCost& m_cost;
 };
 
 } // namespace
 
-BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribute, std::string& error)
+BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribute, std::string& error,
+                           FilterCost& cost)
 {
-    Fields f(attribute, error);
+    Fields f(attribute, error, cost);
+    cost.passes = 1;
     BitmapFilterPtr filter;
     if (kind == "blur") {
         auto b = std::make_shared<BlurFilter>();
-        f.number("blurX", b->blurX);
-        f.number("blurY", b->blurY);
-        f.integer("quality", b->quality);
+        f.blur(b->blurX, b->blurY, b->quality);
         filter = b;
     } else if (kind == "glow") {
         auto g = std::make_shared<GlowFilter>();
         f.color("color", g->color);
         f.number("alpha", g->alpha);
-        f.number("blurX", g->blurX);
-        f.number("blurY", g->blurY);
+        f.blur(g->blurX, g->blurY, g->quality);
         f.number("strength", g->strength);
-        f.integer("quality", g->quality);
         f.flag("inner", g->inner);
         f.flag("knockout", g->knockout);
         filter = g;
@@ -199,10 +210,8 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
         f.number("angle", d->angle);
         f.color("color", d->color);
         f.number("alpha", d->alpha);
-        f.number("blurX", d->blurX);
-        f.number("blurY", d->blurY);
+        f.blur(d->blurX, d->blurY, d->quality);
         f.number("strength", d->strength);
-        f.integer("quality", d->quality);
         f.flag("inner", d->inner);
         f.flag("knockout", d->knockout);
         f.flag("hideObject", d->hideObject);
@@ -215,10 +224,8 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
         f.number("highlightAlpha", b->highlightAlpha);
         f.color("shadowColor", b->shadowColor);
         f.number("shadowAlpha", b->shadowAlpha);
-        f.number("blurX", b->blurX);
-        f.number("blurY", b->blurY);
+        f.blur(b->blurX, b->blurY, b->quality);
         f.number("strength", b->strength);
-        f.integer("quality", b->quality);
         f.type(b->type);
         f.flag("knockout", b->knockout);
         filter = b;
@@ -227,10 +234,8 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
             f.number("distance", g.distance);
             f.number("angle", g.angle);
             f.gradient(g.colors, g.alphas, g.ratios);
-            f.number("blurX", g.blurX);
-            f.number("blurY", g.blurY);
+            f.blur(g.blurX, g.blurY, g.quality);
             f.number("strength", g.strength);
-            f.integer("quality", g.quality);
             f.type(g.type);
             f.flag("knockout", g.knockout);
         };
@@ -265,6 +270,7 @@ BitmapFilterPtr makeFilter(std::string_view kind, const AttributeReader& attribu
         f.flag("clamp", c->clamp);
         f.color("color", c->color);
         f.number("alpha", c->alpha);
+        cost.passes = std::max(1, (c->matrixX * c->matrixY + 8) / 9);
         if (c->matrix.size() != static_cast<std::size_t>(c->matrixX * c->matrixY)) {
             f.failText("a convolution matrix needs matrixX × matrixY numbers");
         }

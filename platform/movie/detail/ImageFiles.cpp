@@ -1,14 +1,18 @@
 #include "platform/movie/detail/ImageFiles.hpp"
 
+#include "platform/core/RegularFile.hpp"
 #include "platform/graphics/ImageDecoder.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace pf::detail {
 namespace {
 
 // An image of a movie may be drawn on every frame of a clip turned into bitmaps: 2048 px a side, 16 MB decoded.
-const ImageLimits MovieImageLimits{.maxSide = 2048, .maxPixels = std::size_t(2048) * 2048};
+const ImageLimits MovieImageLimits{.maxSide = MovieImageMaxSide,
+                                   .maxPixels = std::size_t(MovieImageMaxSide) * MovieImageMaxSide};
 
 } // namespace
 
@@ -17,7 +21,13 @@ MovieLibrary::Images loadImages(const MovieData& data, const std::string& folder
     MovieLibrary::Images images;
     for (const std::string& source : data.images) {
         std::string path = (std::filesystem::path(folder) / source).string();
-        Result<BitmapDataPtr> decoded = decodeImageFile(path, MovieImageLimits);
+        const Result<std::string> bytes = RegularFile::read(path, MovieImageLimits.maxBytes);
+        if (!bytes) {
+            problems.push_back(data.fileName + ": image '" + source + "' not loaded: " + bytes.error());
+            continue;
+        }
+        Result<BitmapDataPtr> decoded = decodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path, MovieImageLimits);
         if (decoded) {
             images.emplace(source, *decoded);
         } else {

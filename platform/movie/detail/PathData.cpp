@@ -21,6 +21,8 @@ public:
     {
     }
 
+    std::size_t commands() const { return m_count; }
+
     std::string run()
     {
         char command = 0;
@@ -295,9 +297,12 @@ private:
 
 } // namespace
 
-std::string appendPathData(std::string_view data, Graphics& graphics, std::size_t maxCommands)
+std::string appendPathData(std::string_view data, Graphics& graphics, std::size_t maxCommands, std::size_t& commands)
 {
-    return PathReader(data, graphics, maxCommands).run();
+    PathReader reader(data, graphics, maxCommands);
+    std::string error = reader.run();
+    commands = reader.commands();
+    return error;
 }
 
 } // namespace pf::detail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,10 +16,17 @@ constexpr double Degrees = 180.0 / std::numbers::pi;
 
 } // namespace
 
-ShapeReader::ShapeReader(XmlReader& in, std::size_t maxPathCommands)
+ShapeReader::ShapeReader(XmlReader& in, const MovieParser::Limits& limits)
     : m_in(in)
-    , m_maxPathCommands(maxPathCommands)
+    , m_limits(limits)
 {
+}
+
+void ShapeReader::passLimit(pugi::xml_node node, const std::string& what)
+{
+    if (!m_beyondLimit) {
+        m_beyondLimit = m_in.where(node) + ": " + what;
+    }
 }
 
 void ShapeReader::readFill(pugi::xml_node node, Graphics& graphics, bool& ok)
@@ -33,6 +41,9 @@ void ShapeReader::readFill(pugi::xml_node node, Graphics& graphics, bool& ok)
     ok = m_in.number(node, "strokeAlpha", strokeAlpha) && ok;
     if (node.attribute("stroke") && !node.attribute("strokeWidth")) {
         strokeWidth = 1;
+    }
+    if (std::abs(strokeWidth) > m_limits.maxStrokeWidth) {
+        passLimit(node, "a stroke wider than " + std::to_string(std::lround(m_limits.maxStrokeWidth)));
     }
     std::string_view caps = node.attribute("caps").as_string("round");
     std::string_view joints = node.attribute("joints").as_string("round");
@@ -58,57 +69,66 @@ void ShapeReader::readFill(pugi::xml_node node, Graphics& graphics, bool& ok)
         return name == "linearGradient" || name == "radialGradient";
     });
     if (gradient) {
-        GradientStyle style;
-        style.type =
-            std::string_view(gradient.name()) == "radialGradient" ? GradientType::Radial : GradientType::Linear;
-        if (gradient.attribute("matrix")) {
-            std::vector<double> m;
-            if (m_in.numbers(gradient, "matrix", m, 6)) {
-                style.matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
-            } else {
-                ok = false;
-            }
-        } else if (gradient.attribute("box")) {
-            std::vector<double> b;
-            if (m_in.numbers(gradient, "box", b, 5)) {
-                double r = b[4] / Degrees;
-                style.matrix = {std::cos(r) * b[2] / 1638.4,
-                                std::sin(r) * b[3] / 1638.4,
-                                -std::sin(r) * b[2] / 1638.4,
-                                std::cos(r) * b[3] / 1638.4,
-                                b[0] + b[2] / 2,
-                                b[1] + b[3] / 2};
-            } else {
-                ok = false;
-            }
-        }
-        std::string_view spread = gradient.attribute("spread").as_string("pad");
-        style.spread = spread == "reflect"  ? SpreadMethod::Reflect
-                       : spread == "repeat" ? SpreadMethod::Repeat
-                                            : SpreadMethod::Pad;
-        ok = m_in.number(gradient, "focalPointRatio", style.focalPointRatio) && ok;
-        for (pugi::xml_node stop : gradient.children("stop")) {
-            std::uint32_t c = 0;
-            double a = 1;
-            double ratio = 0;
-            if (m_in.color(stop, "color", c) && m_in.number(stop, "alpha", a) && m_in.number(stop, "ratio", ratio)) {
-                style.colors.push_back(c);
-                style.alphas.push_back(a);
-                style.ratios.push_back(std::clamp(ratio, 0.0, 255.0));
-            } else {
-                ok = false;
-            }
-        }
-        if (style.colors.empty()) {
-            m_in.problem(gradient, "a gradient needs at least one <stop>");
-            ok = false;
-        }
-        graphics.beginGradientFill(style);
+        readGradient(gradient, graphics, ok);
     } else if (node.attribute("fill")) {
         ok = m_in.color(node, "fill", rgb) && ok;
         ok = m_in.number(node, "fillAlpha", alpha) && ok;
         graphics.beginFill(rgb, alpha);
     }
+}
+
+void ShapeReader::readGradient(pugi::xml_node gradient, Graphics& graphics, bool& ok)
+{
+    GradientStyle style;
+    style.type = std::string_view(gradient.name()) == "radialGradient" ? GradientType::Radial : GradientType::Linear;
+    if (gradient.attribute("matrix")) {
+        std::vector<double> m;
+        if (m_in.numbers(gradient, "matrix", m, 6)) {
+            style.matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+        } else {
+            ok = false;
+        }
+    } else if (gradient.attribute("box")) {
+        std::vector<double> b;
+        if (m_in.numbers(gradient, "box", b, 5)) {
+            double r = b[4] / Degrees;
+            style.matrix = {std::cos(r) * b[2] / 1638.4,
+                            std::sin(r) * b[3] / 1638.4,
+                            -std::sin(r) * b[2] / 1638.4,
+                            std::cos(r) * b[3] / 1638.4,
+                            b[0] + b[2] / 2,
+                            b[1] + b[3] / 2};
+        } else {
+            ok = false;
+        }
+    }
+    std::string_view spread = gradient.attribute("spread").as_string("pad");
+    style.spread = spread == "reflect"  ? SpreadMethod::Reflect
+                   : spread == "repeat" ? SpreadMethod::Repeat
+                                        : SpreadMethod::Pad;
+    ok = m_in.number(gradient, "focalPointRatio", style.focalPointRatio) && ok;
+    const auto stops = gradient.children("stop");
+    if (static_cast<std::size_t>(std::distance(stops.begin(), stops.end())) > m_limits.maxGradientStops) {
+        passLimit(gradient, "more than " + std::to_string(m_limits.maxGradientStops) + " gradient stops");
+        return;
+    }
+    for (pugi::xml_node stop : stops) {
+        std::uint32_t c = 0;
+        double a = 1;
+        double ratio = 0;
+        if (m_in.color(stop, "color", c) && m_in.number(stop, "alpha", a) && m_in.number(stop, "ratio", ratio)) {
+            style.colors.push_back(c);
+            style.alphas.push_back(a);
+            style.ratios.push_back(std::clamp(ratio, 0.0, 255.0));
+        } else {
+            ok = false;
+        }
+    }
+    if (style.colors.empty()) {
+        m_in.problem(gradient, "a gradient needs at least one <stop>");
+        ok = false;
+    }
+    graphics.beginGradientFill(style);
 }
 
 // Draws one shape element; false (problems noted) when it is malformed.
@@ -118,12 +138,7 @@ bool ShapeReader::drawElement(pugi::xml_node node, Graphics& graphics)
     bool ok = true;
     if (tag == "path") {
         readFill(node, graphics, ok);
-        std::string error = detail::appendPathData(node.attribute("d").value(), graphics,
-                                                   m_maxPathCommands - std::min(m_maxPathCommands, m_pathCommands));
-        if (!error.empty()) {
-            m_in.problem(node, "bad path data: " + error);
-            ok = false;
-        }
+        readPath(node, graphics, ok);
     } else if (tag == "rect") {
         double x = 0;
         double y = 0;
@@ -155,6 +170,31 @@ bool ShapeReader::drawElement(pugi::xml_node node, Graphics& graphics)
     return ok;
 }
 
+void ShapeReader::readPath(pugi::xml_node node, Graphics& graphics, bool& ok)
+{
+    const std::size_t inShape =
+        m_limits.maxShapePathCommands - std::min(m_limits.maxShapePathCommands, m_shapeCommands);
+    const std::size_t inFile = m_limits.maxPathCommands - std::min(m_limits.maxPathCommands, m_pathCommands);
+    std::size_t commands = 0;
+    std::string error =
+        detail::appendPathData(node.attribute("d").value(), graphics, std::min(inShape, inFile), commands);
+    if (commands > std::min(inShape, inFile)) {
+        checkCommandCounts(node, commands);
+    } else if (!error.empty()) {
+        m_in.problem(node, "bad path data: " + error);
+        ok = false;
+    }
+}
+
+void ShapeReader::checkCommandCounts(pugi::xml_node node, std::size_t more)
+{
+    if (m_shapeCommands + more > m_limits.maxShapePathCommands) {
+        passLimit(node, "more than " + std::to_string(m_limits.maxShapePathCommands) + " path commands in a shape");
+    } else if (m_pathCommands + more > m_limits.maxPathCommands) {
+        passLimit(node, "more than " + std::to_string(m_limits.maxPathCommands) + " path commands");
+    }
+}
+
 std::size_t ShapeReader::countCommands(const Graphics& g)
 {
     std::size_t n = 0;
@@ -164,18 +204,37 @@ std::size_t ShapeReader::countCommands(const Graphics& g)
     return n;
 }
 
+ShapeCost ShapeReader::costOf(const Graphics& g)
+{
+    ShapeCost cost;
+    for (const GraphicsPath& p : g.paths()) {
+        const auto commands = static_cast<double>(p.commands.size());
+        cost.pathCommands += commands;
+        cost.gradientFills += p.fill.kind == FillStyle::Kind::Gradient ? 1 : 0;
+        cost.strokeWork += p.line.hasStroke() ? commands * p.line.thickness : 0;
+    }
+    return cost;
+}
+
 // Each element is tried on scratch graphics first, so that a bad one leaves no partial drawing behind.
 Graphics ShapeReader::read(pugi::xml_node shape)
 {
     Graphics graphics;
+    m_shapeCommands = 0;
     for (pugi::xml_node node : shape.children()) {
         if (node.type() != pugi::node_element) {
             continue;
         }
         Graphics scratch;
-        if (drawElement(node, scratch)) {
+        if (drawElement(node, scratch) && !m_beyondLimit) {
             drawElement(node, graphics);
-            m_pathCommands += countCommands(scratch);
+            const std::size_t commands = countCommands(scratch);
+            m_shapeCommands += commands;
+            m_pathCommands += commands;
+            checkCommandCounts(node);
+        }
+        if (m_beyondLimit) {
+            return {};
         }
     }
     return graphics;

@@ -5,6 +5,7 @@
 #include "app/screen/ScreenChoixJoueur.hpp"
 #include "app/screen/ScreenMainMenu.hpp"
 #include "app/shell/MyShell.hpp"
+#include "app/shell/datas/SavedDatasPelmoGame.hpp"
 #include "app/shell/xiti/XitiMgr.hpp"
 #include "framework/assets/AssetInstance.hpp"
 #include "platform/movie/MovieClip.hpp"
@@ -236,6 +237,12 @@ TEST_F(GameMenu, ItemsShowTheTextsPicturesStarsBadgesAndBestScoresOfTheProfile)
             SCOPED_TRACE(name);
             auto counter = std::dynamic_pointer_cast<pf::DisplayObjectContainer>(box->getChildByName(name));
             EXPECT_EQ(counter->visible(), c.score > 0);
+            std::size_t digitClips = 0;
+            while (counter->getChildByName("mc" + std::to_string(digitClips))) {
+                ++digitClips;
+            }
+            EXPECT_EQ(digitClips, std::to_string(SavedDatasPelmoGame::MAX_BEST_SCORE).size())
+                << "the largest best score read fills the counter";
             if (c.score > 0) {
                 const std::string digits = std::to_string(c.score);
                 for (std::size_t d = 0; d < digits.size(); ++d) {

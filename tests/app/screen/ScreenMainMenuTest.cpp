@@ -1,5 +1,6 @@
 #include "app/screen/ScreenMainMenu.hpp"
 
+#include "app/local/LocalMgr.hpp"
 #include "app/screen/ScreenCredits.hpp"
 #include "app/screen/ScreenMoreApps.hpp"
 #include "app/shell/xiti/XitiMgr.hpp"
@@ -24,8 +25,8 @@ using Log = std::vector<std::string>;
 
 class MainMenu : public screentest::ScreenWorld {
 protected:
-    explicit MainMenu(const std::string& os = "Linux 6.1")
-        : ScreenWorld(os)
+    explicit MainMenu(const std::string& os = "Linux 6.1", const std::string& language = "en")
+        : ScreenWorld(os, language)
     {
     }
 
@@ -151,6 +152,61 @@ TEST_F(MainMenu, CreditsAndThumbnailLeaveTowardsTheirScreens)
         host->next.reset();
     }
 }
+
+class MainMenuInLanguage : public MainMenu, public ::testing::WithParamInterface<const char*> {
+protected:
+    MainMenuInLanguage()
+        : MainMenu("Linux 6.1", GetParam())
+    {
+    }
+};
+
+TEST_P(MainMenuInLanguage, CreditsAndContactTakeTapsWhereverTheyAreDrawn)
+{
+    enum class Opens { Credits, Contact };
+    struct Tap {
+        double x;
+        Opens opens;
+    };
+    // The icons, from their left edges.
+    std::vector<Tap> taps{{30, Opens::Credits},  {45, Opens::Credits},  {60, Opens::Credits},
+                          {210, Opens::Contact}, {220, Opens::Contact}, {250, Opens::Contact}};
+    // And each label's first and last letters and its middle.
+    auto menu = open();
+    for (auto [name, opens] :
+         {std::pair{"mcButtons/btCredits", Opens::Credits}, std::pair{"mcButtons/btContact", Opens::Contact}}) {
+        auto txt = std::dynamic_pointer_cast<pf::TextField>(childAt(contentOf(*menu), std::string(name) + "/mcUp/txt"));
+        ASSERT_TRUE(txt);
+        EXPECT_EQ(txt->text(), LocalMgr::getInstance()->getLocalTxt(name == std::string("mcButtons/btCredits")
+                                                                        ? "screen_btCredits"
+                                                                        : "screen_btContact"));
+        const double start = txt->localToGlobal({pf::TextField::Gutter, 0}).x;
+        for (double along : {1.0, txt->textWidth() / 2, txt->textWidth() - 1}) {
+            taps.push_back({start + along, opens});
+        }
+    }
+    menu->destroy();
+    for (const Tap& tap : taps) {
+        SCOPED_TRACE(tap.x);
+        const std::size_t browsed = browser->running();
+        host->next.reset();
+        menu = open();
+        tapAt({tap.x, 55});
+        if (tap.opens == Opens::Credits) {
+            EXPECT_EQ(host->log, (Log{"ready", "close"}));
+            EXPECT_TRUE(dynamic_cast<ScreenCredits*>(host->next.get()));
+            EXPECT_EQ(browser->running(), browsed);
+            t.advance(300);
+        } else {
+            EXPECT_EQ(host->log, Log{"ready"}) << "the tap fell through to the background";
+            EXPECT_EQ(browser->running(), browsed + 1);
+            menu->destroy();
+        }
+        t.runtime().flushReleases();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, MainMenuInLanguage, ::testing::Values("en", "es", "de"));
 
 TEST_F(MainMenu, ContactOpensItsAddressOnPressAndTheMenuStays)
 {

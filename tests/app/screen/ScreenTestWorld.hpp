@@ -52,11 +52,11 @@ inline std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
-// The English texts of the app, with the thumbnail's address replaced.
-inline std::string textsWithThumbnail(const std::string& address)
+// The texts of the app in a language, with the thumbnail's address replaced.
+inline std::string textsWithThumbnail(const std::string& address, const std::string& language = "en")
 {
-    std::string text = readFile(Data / "local_en.xml");
-    const std::string from = "https://apps.example.com/pelmo/en/thumbnail.png";
+    std::string text = readFile(Data / ("local_" + language + ".xml"));
+    const std::string from = "https://apps.example.com/pelmo/" + language + "/thumbnail.png";
     if (const std::size_t at = text.find(from); at != std::string::npos) {
         text.replace(at, from.size(), address);
     }
@@ -148,17 +148,17 @@ public:
     int writes = 0;
 };
 
-// A headless runtime with what the app's screens use: the device manager of a 960x640 screen, the English texts,
-// the catalogue of the app with the group "main" of the real data loaded and allocated, silent sound, a store in a
-// folder of the test, and a browser whose command does nothing.
+// A headless runtime with what the app's screens use: the device manager of a 960x640 screen, the texts of a language
+// (English by default), the catalogue of the app with the group "main" of the real data loaded and allocated, silent
+// sound, a store in a folder of the test, and a browser whose command does nothing.
 class ScreenWorld : public ::testing::Test {
 protected:
-    explicit ScreenWorld(const std::string& os = "Linux 6.1")
+    explicit ScreenWorld(const std::string& os = "Linux 6.1", const std::string& language = "en")
     {
         resetManagers();
         MySystem::setStage(t.runtime().stagePtr());
         pf::DeviceOptions options;
-        options.language = "en";
+        options.language = language;
         options.osDescription = os;
         options.screenWidth = 960;
         options.screenHeight = 640;
@@ -174,7 +174,7 @@ protected:
         space.registerClass("BitmapMovieClip", [] { return std::make_shared<BitmapMovieClip>(); });
         space.registerClass("InterpoPiloter", [] { return std::make_shared<InterpoPiloter>(); });
         device = std::make_unique<MobileDeviceMgr>(t.stage(), 960, 640, 1136, 720);
-        local = std::make_unique<LocalMgr>(textsWithThumbnail(server.url(ThumbnailPath)));
+        local = std::make_unique<LocalMgr>(textsWithThumbnail(server.url(ThumbnailPath), language));
         catalogue = AssetsMgr::parseCatalogue(readFile(Data / "assets.xml"));
         AssetsMgr::getInstance(catalogue.get());
         loadGroup("main");

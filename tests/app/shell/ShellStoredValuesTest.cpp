@@ -10,7 +10,8 @@ namespace {
 
 using shellgame::GameWorld;
 
-// Bad values put in the store behind the app's back: what the game menu reads, the stars a play of 3000 points
+// Bad values in the stored record (written as they stand, as another version or a damaged disk leaves them): what
+// the game menu reads, the stars a play of 3000 points
 // (three stars' worth) earns under the cap, and what the end of that play then writes.
 TEST(ShellStoredValues, BadStoredValuesAreReadInRangeAndWrittenBackOnlyByThePlaysWrite)
 {
@@ -27,6 +28,7 @@ TEST(ShellStoredValues, BadStoredValuesAreReadInRangeAndWrittenBackOnlyByThePlay
         {"stars=1#bestScore=-50", 1, 0, 2, "stars=2#bestScore=3000"},
         {"stars=1#bestScore=5000x", 1, 0, 2, "stars=2#bestScore=3000"},
         {"stars=1#bestScore=99999999999", 1, 0, 2, "stars=2#bestScore=3000"},
+        {"stars=1#bestScore=2147483647", 1, 0, 2, "stars=2#bestScore=3000"},
         {"stars=2#bestScore=1000#lastLvl=9", 2, 1000, 3, "stars=3#bestScore=3000"},
         {"stars=2#bestScore=1000#lastLvl=4", 2, 1000, 3, "lastLvl=4#stars=3#bestScore=3000"},
         {"stars=2#bestScore=1000#lastPlayedCard=-1", 2, 1000, 3, "stars=3#bestScore=3000"},
@@ -37,7 +39,8 @@ TEST(ShellStoredValues, BadStoredValuesAreReadInRangeAndWrittenBackOnlyByThePlay
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const std::string profile = std::string("char:0;game6:") + c.stored;
-        ASSERT_TRUE(db->set("0", profile));
+        const SavedDatasPelmoProfile stored(profile);
+        ASSERT_TRUE(w.shell->savedDatasStore().setSavedDatas("0", &stored));
 
         const auto shown = w.shell->getGameSavedDatas("6");
         EXPECT_EQ(shown.getNbStars(), c.starsShown);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +41,7 @@ public:
     }
 
     void truncate(const char* name, std::uintmax_t size) const { fs::resize_file(m_folder / name, size); }
+    void grow(const char* name, std::uintmax_t by) const { truncate(name, fs::file_size(m_folder / name) + by); }
     void makeFolder(const char* name) const
     {
         fs::remove(m_folder / name);
@@ -74,14 +76,28 @@ TEST_F(StartUpFilesTest, EachBadFileIsNamedWithWhatIsWrong)
     const Case cases[] = {
         {"texts missing", [](const auto& t) { fs::remove(t.m_folder / "local_en.xml"); }, "local_en.xml", "missing"},
         {"texts truncated", [](const auto& t) { t.truncate("local_en.xml", 200); }, "local_en.xml", "at byte"},
-        {"catalogue a folder", [](const auto& t) { t.makeFolder("assets.xml"); }, "assets.xml",
-         "a folder where a file should be"},
+        {"catalogue a folder", [](const auto& t) { t.makeFolder("assets.xml"); }, "assets.xml", "not a regular file"},
+        {"catalogue with 1 GB of NULs appended", [](const auto& t) { t.grow("assets.xml", std::uintmax_t(1) << 30); },
+         "assets.xml", "bytes, over the cap of 4194304 bytes"},
+        {"texts a pipe",
+         [](const auto& t) {
+             fs::remove(t.m_folder / "local_en.xml");
+             ASSERT_EQ(mkfifo((t.m_folder / "local_en.xml").c_str(), 0600), 0);
+         },
+         "local_en.xml", "not a regular file"},
         {"catalogue range reversed",
          [](const auto& t) { t.replaceText("assets.xml", "<value>0..9</value>", "<value>9..0</value>"); }, "assets.xml",
          "variable #PROFILE_VIGNETTE# has the range '9..0' whose end lies below its start"},
         {"main movie truncated", [](const auto& t) { t.truncate("main.movie", 20000); }, "main.movie:", "not a movie"},
-        {"main movie a folder", [](const auto& t) { t.makeFolder("main.movie"); }, "main.movie",
-         "a folder where a file should be"},
+        {"main movie a folder", [](const auto& t) { t.makeFolder("main.movie"); }, "main.movie", "not a regular file"},
+        {"main movie a link to /dev/zero",
+         [](const auto& t) {
+             fs::remove(t.m_folder / "main.movie");
+             fs::create_symlink("/dev/zero", t.m_folder / "main.movie");
+         },
+         "main.movie", "not a regular file"},
+        {"main movie a sparse file of 1 GB", [](const auto& t) { t.truncate("main.movie", std::uintmax_t(1) << 30); },
+         "main.movie", "1073741824 bytes, over the cap of 16777216 bytes"},
         {"game menu movie missing", [](const auto& t) { fs::remove(t.m_folder / "gamemenu.movie"); }, "gamemenu.movie",
          "missing"},
         {"game menu movie without its screen",
@@ -90,6 +106,8 @@ TEST_F(StartUpFilesTest, EachBadFileIsNamedWithWhatIsWrong)
          },
          "gamemenu.movie", "no symbol 'main_screen_GameMenu'"},
         {"splash not an image", [](const auto& t) { t.truncate("EcranKiwop.jpg", 10); }, "EcranKiwop.jpg", ""},
+        {"splash truncated in its pixels", [](const auto& t) { t.truncate("EcranKiwop.jpg", 45000); }, "EcranKiwop.jpg",
+         "Premature end of JPEG file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

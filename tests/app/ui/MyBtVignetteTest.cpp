@@ -1,14 +1,24 @@
 #include "app/ui/MyBtVignette.hpp"
 
 #include "platform/graphics/Bitmap.hpp"
+#include "tests/app/game/frame/LogLines.hpp"
 #include "tests/app/screen/ScreenTestWorld.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A file that once crashed, drained or fooled the image decoder.
+std::string hostileImage(const char* name)
+{
+    std::ifstream in(std::string(PELMO_FIXTURES) + "/../fuzz/regressions/image_decoder_fuzz/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class Thumbnail : public screentest::ScreenWorld {
 protected:
@@ -72,15 +82,22 @@ TEST_F(Thumbnail, AFailedFetchShowsNothingAndNeverTakesTaps)
         const char* label;
         std::string body;
         const char* type;
+        const char* why;
     };
     const std::vector<Case> cases{
-        {"missing page", "", nullptr},
-        {"not a picture", "<html>no picture here</html>", "text/html"},
-        {"broken picture", screentest::pngBytes(10, 10).substr(0, 40), "image/png"},
+        {"missing page", "", nullptr, ""},
+        {"not a picture", "<html>no picture here</html>", "text/html", "not a PNG, JPEG or GIF"},
+        {"broken picture", screentest::pngBytes(10, 10).substr(0, 40), "image/png", "truncated"},
+        {"truncated JPEG", hostileImage("truncated-quad.jpg"), "image/jpeg", "Premature end of JPEG file"},
+        {"GIF frame far larger than its screen", hostileImage("gif-huge-frame-in-tiny-screen.gif"), "image/gif",
+         "frame size 65535x65535 outside the limits"},
+        {"GIF that a former decoder freed badly", hostileImage("gif-bad-free.gif"), "image/gif", "GIF: "},
     };
+    gametest::LogLines logs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         traces.lines.clear();
+        logs.clear();
         if (c.type) {
             server.setPage(ThumbnailPath, c.body, c.type);
         }
@@ -90,6 +107,10 @@ TEST_F(Thumbnail, AFailedFetchShowsNothingAndNeverTakesTaps)
         EXPECT_EQ(thumb->numChildren(), 0);
         EXPECT_EQ(traces.count("WARNING : MyBtVignette::onLoadError : " + server.url(ThumbnailPath)), 1);
         EXPECT_EQ(traces.count("INFO : MyBtVignette::onLoadComplete"), 0);
+        const auto warnings = logs.at(pf::Level::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(server.url(ThumbnailPath)), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
         tapAt({955, 635});
         EXPECT_EQ(clicks, 0);
         thumb->destroy();

@@ -1,7 +1,10 @@
 #include "app/ui/MyButton.hpp"
 
 #include "app/ui/MyCounter.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/PointerInput.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/events/PointerEvent.hpp"
 #include "platform/movie/ClassSpaces.hpp"
 #include "platform/movie/Movie.hpp"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,64 @@ TEST(MyButton, HitZoneTakesEventsAndDestroyRestoresTheArt)
     EXPECT_TRUE(clip->getChildByName("mcUp")->mouseEnabled());
     send(clip->getChildByName("mcHit"), pf::EventType::PointerOver);
     EXPECT_EQ(shown(*clip), "mcUp,mcOver");
+}
+
+TEST(MyButton, AHoveringPointerRollsItOverAndOut)
+{
+    pf::test::TestRuntime t;
+    auto clip = clipWith({"mcUp", "mcOver", "mcDown", "mcHit"});
+    auto hit = std::dynamic_pointer_cast<pf::Sprite>(clip->getChildByName("mcHit"));
+    hit->graphics().beginFill(0, 0);
+    hit->graphics().drawRect(0, 0, 100, 40);
+    clip->setX(200);
+    clip->setY(100);
+    t.stage().addChild(clip);
+    MyButton button(clip);
+    pf::PointerInput& pointer = t.stage().pointer();
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"beside it",
+         [&] {
+             pointer.hover({150, 120});
+         },
+         "mcUp"},
+        {"over it",
+         [&] {
+             pointer.hover({250, 120});
+         },
+         "mcOver"},
+        {"pressed",
+         [&] {
+             pointer.press({250, 120});
+         },
+         "mcDown"},
+        {"released where it is",
+         [&] {
+             pointer.release({250, 120}, pf::PointerInput::AfterRelease::StaysOver);
+         },
+         "mcOver"},
+        {"moved off",
+         [&] {
+             pointer.hover({250, 200});
+         },
+         "mcUp"},
+        {"back over",
+         [&] {
+             pointer.hover({210, 110});
+         },
+         "mcOver"},
+        {"out of the window", [&] { pointer.leave(); }, "mcUp"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.act();
+        EXPECT_EQ(shown(*clip), step.shown);
+    }
+    button.destroy();
 }
 
 TEST(MyButton, EveryPressPlaysTheClickSoundWhenAsked)

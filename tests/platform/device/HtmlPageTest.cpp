@@ -65,6 +65,37 @@ TEST(HtmlPage, SurvivesHostileInput)
     EXPECT_EQ(page.links()[0].text.size(), HtmlPage::MaxTextBytes);
 }
 
+TEST(HtmlPage, DecodesOnlyEntitiesClosedWithinTheLongestName)
+{
+    const struct {
+        std::string_view written;
+        std::string_view decoded;
+    } cases[] = {
+        {"a&amp;", "a&"},
+        {"a&amp", "a&amp"},
+        {"a&", "a&"},
+        {"&&amp;&", "&&&"},
+        {"&#65", "&#65"},
+        {"&#65;&#x42;", "AB"},
+        {"&#x010FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#x0010FFFF;", "&#x0010FFFF;"},
+        {"&#00000065;", "A"},
+        {"&#000000065;", "&#000000065;"},
+        {"&amp x;", "&amp x;"},
+        {"&ampxxxxxxxxxxxx;", "&ampxxxxxxxxxxxx;"},
+        {"&&&&&&&&&&&lt;", "&&&&&&&&&&<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.written));
+        const std::string written(c.written);
+        const auto page = HtmlPage::parse("<title>" + written + "</title><a href=\"" + written + "\">" + written);
+        EXPECT_EQ(page.title(), c.decoded);
+        ASSERT_EQ(page.links().size(), 1u);
+        EXPECT_EQ(page.links()[0].href, c.decoded);
+        EXPECT_EQ(page.links()[0].text, c.decoded);
+    }
+}
+
 TEST(HtmlPage, ResolvesLinksAgainstThePage)
 {
     const std::string base = "http://apps.example.com:8080/dir/sub/page.html?lang=es#top";

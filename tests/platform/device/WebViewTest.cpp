@@ -1,11 +1,13 @@
 #include "platform/device/WebView.hpp"
 
 #include "platform/core/Runtime.hpp"
+#include "platform/device/HtmlPage.hpp"
 #include "platform/device/LocationChangeEvent.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/IoErrorEvent.hpp"
+#include "platform/text/TextField.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TestRuntime.hpp"
 #include "tests/support/TurnUntil.hpp"
@@ -100,6 +102,28 @@ TEST(WebView, LoadsAPageAndShowsItsTitleAndLinksOverThePort)
     EXPECT_EQ(view->panel()->parent(), nullptr);
     view->setViewPort(Rectangle{0, 0, 300, 200});
     EXPECT_EQ(view->panel()->parent(), &t.stage());
+}
+
+TEST(WebView, ALinkWithoutTextShowsItsAddressCutOnACharacterBoundary)
+{
+    test::TestRuntime t;
+    test::LoopbackHttpServer server;
+    // The cut falls inside the two bytes of an 'é'.
+    const std::string path = "/" + std::string(HtmlPage::MaxTextBytes - 1 - server.url("/").size(), 'a') + "\xC3\xA9" +
+                             std::string(100000, 'b');
+    server.setPage("/long.html", "<a href='" + path + "'></a>");
+    auto view = WebView::create(t.runtime());
+    ViewLog log(*view);
+    view->setViewPort(Port);
+    view->loadURL(server.url("/long.html"));
+    ASSERT_TRUE(turnUntil(t, [&] { return !log.lines.empty(); }));
+
+    ASSERT_EQ(view->links(), std::vector<std::string>{server.url(path)});
+    const auto link = std::dynamic_pointer_cast<Sprite>(view->panel()->getChildByName("link0"));
+    ASSERT_TRUE(link);
+    const auto label = std::dynamic_pointer_cast<TextField>(link->getChildAt(0));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), server.url(path).substr(0, HtmlPage::MaxTextBytes - 1));
 }
 
 TEST(WebView, ATappedLinkGoesThroughLocationChangingOnALaterTurn)

@@ -1,3 +1,5 @@
+#include "platform/display/PointerInput.hpp"
+
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -7,6 +9,8 @@
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pf {
 namespace {
@@ -119,20 +123,33 @@ TEST(HitTestPoint, IgnoresVisibilityAndAlphaInBothModes)
     }
 }
 
+// Two buttons side by side, a at 0 to 50 and b at 100 to 150, whose pointer events are recorded (the stage's too
+// when asked).
+struct TwoButtons {
+    explicit TwoButtons(bool recordStage)
+    {
+        t.stage().addChild(a);
+        t.stage().addChild(b);
+        for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
+                          EventType::PointerUp, EventType::Click}) {
+            recorder.listen(*a, "a", type);
+            recorder.listen(*b, "b", type);
+            if (recordStage) {
+                recorder.listen(t.stage(), "stage", type);
+            }
+        }
+    }
+
+    test::TestRuntime t;
+    SpritePtr a = button("a", 0, 0, 50);
+    SpritePtr b = button("b", 100, 0, 50);
+    test::EventRecorder recorder;
+};
+
 TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
 {
-    test::TestRuntime t;
-    auto a = button("a", 0, 0, 50);
-    auto b = button("b", 100, 0, 50);
-    t.stage().addChild(a);
-    t.stage().addChild(b);
-    test::EventRecorder recorder;
-    for (auto type : {EventType::PointerOver, EventType::PointerOut, EventType::PointerDown, EventType::PointerMove,
-                      EventType::PointerUp, EventType::Click}) {
-        recorder.listen(*a, "a", type);
-        recorder.listen(*b, "b", type);
-        recorder.listen(t.stage(), "stage", type);
-    }
+    TwoButtons scene(true);
+    auto& [t, a, b, recorder] = scene;
     t.stage().pointer().press({10, 10});
     t.stage().pointer().release({12, 10});
     EXPECT_EQ(recorder.entries(),
@@ -151,6 +168,66 @@ TEST(TouchSequence, PressMoveReleaseSendOverDownMoveUpClickOut)
                                            "pointerOut:target@b", "pointerOut:bubble@stage"}));
     EXPECT_EQ(t.stage().pointerPosition(), (Point{110, 10}));
     EXPECT_DOUBLE_EQ(b->mouseX(), 10);
+}
+
+TEST(MouseSequence, AHoverRollsOverAndOutAndAClickLeavesThePointerOver)
+{
+    TwoButtons scene(false);
+    auto& [t, a, b, recorder] = scene;
+    PointerInput& pointer = t.stage().pointer();
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        Entries expected;
+    };
+    const Step steps[] = {
+        {"a move with no press only moves the position",
+         [&] {
+             pointer.move({10, 10});
+         },
+         {}},
+        {"a hover rolls over",
+         [&] {
+             pointer.hover({10, 10});
+         },
+         {"pointerOver:target@a", "pointerMove:target@a"}},
+        {"and moves over it",
+         [&] {
+             pointer.hover({20, 10});
+         },
+         {"pointerMove:target@a"}},
+        {"onto another",
+         [&] {
+             pointer.hover({110, 10});
+         },
+         {"pointerOut:target@a", "pointerOver:target@b", "pointerMove:target@b"}},
+        {"a click stays over",
+         [&] {
+             pointer.press({110, 10});
+             pointer.release({110, 10}, PointerInput::AfterRelease::StaysOver);
+         },
+         {"pointerDown:target@b", "pointerUp:target@b", "click:target@b"}},
+        {"off every button",
+         [&] {
+             pointer.hover({300, 10});
+         },
+         {"pointerOut:target@b"}},
+        {"back, then off the stage",
+         [&] {
+             pointer.hover({10, 10});
+             pointer.leave();
+         },
+         {"pointerOver:target@a", "pointerMove:target@a", "pointerOut:target@a"}},
+        {"a second leave sends nothing", [&] { pointer.leave(); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        recorder.clear();
+        step.act();
+        EXPECT_EQ(recorder.entries(), step.expected);
+        EXPECT_FALSE(pointer.isPressed());
+    }
+    EXPECT_EQ(t.stage().pointerPosition(), (Point{10, 10}));
 }
 
 TEST(TouchSequence, ClickGoesToTheCommonAncestorWithinAHitZone)

@@ -319,9 +319,15 @@ TEST(HeadlessFrontEnd, TheRedrawCheckPassesTrackedChangesAndStopsAtAMissedOne)
                 recoloured->color += 0x10;
             }
         });
-        HeadlessFrontEnd frontEnd(t.runtime(), {.script = scriptOf("wait 5 frames"), .checkRedraw = true});
+        // The evidence goes to a shots folder that does not exist yet.
+        const TempFolder folder;
+        const auto shots = folder.path() / "not" / "yet";
+        HeadlessFrontEnd frontEnd(t.runtime(),
+                                  {.script = scriptOf("wait 5 frames"), .shotsFolder = shots, .checkRedraw = true});
         EXPECT_EQ(frontEnd.run(), silent ? 1 : 0) << "silent " << silent;
         EXPECT_EQ(t.logContains("the partial redraw differs from a full one at (100, 0)"), silent);
+        EXPECT_EQ(std::filesystem::exists(shots / "redraw-partial.png"), silent);
+        EXPECT_EQ(std::filesystem::exists(shots / "redraw-full.png"), silent);
     }
 }
 

@@ -27,7 +27,8 @@ TEST(HeadlessScript, ParsesEveryCommand)
                        "shot end.png\n"
                        "key back\n"
                        "wait 40\n"
-                       "quit\n";
+                       "quit\n"
+                       "hover 5 6\n";
     auto script = HeadlessScript::parse(text);
     ASSERT_TRUE(script.ok()) << script.error();
     struct Expected {
@@ -56,6 +57,7 @@ TEST(HeadlessScript, ParsesEveryCommand)
         {Kind::Back, 0, 0, 0, false, 0, "", 17},
         {Kind::WaitMs, 0, 0, 0, false, 40, "", 18},
         {Kind::Quit, 0, 0, 0, false, 0, "", 19},
+        {Kind::Hover, 5, 6, 0, true, 0, "", 20},
     };
     const auto& commands = script->commands();
     ASSERT_EQ(commands.size(), std::size(expected));
@@ -83,6 +85,7 @@ TEST(HeadlessScript, BadLinesNameTheLineAndTheProblem)
         {"wait 1 ms\ntap 1", "s.txt:2: tap needs X Y"},
         {"press design 1", "press needs X Y"},
         {"press screen 1 2", "press needs X Y"},
+        {"hover stage 1", "hover needs X Y"},
         {"tap x 2", "is not a point"},
         {"tap nan 2", "is not a point"},
         {"back now", "back takes no arguments"},
@@ -116,7 +119,7 @@ TEST(HeadlessScript, MissingFileIsAnError)
 {
     auto script = HeadlessScript::load("/nonexistent/script.txt");
     ASSERT_FALSE(script.ok());
-    EXPECT_NE(script.error().find("cannot read the script \"/nonexistent/script.txt\""), std::string::npos);
+    EXPECT_EQ(script.error(), "cannot read the script: /nonexistent/script.txt: missing");
 }
 
 } // namespace

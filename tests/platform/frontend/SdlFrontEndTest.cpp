@@ -1,5 +1,7 @@
 #include "platform/frontend/sdl/SdlFrontEnd.hpp"
 
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "platform/events/PointerEvent.hpp"
@@ -44,6 +46,22 @@ protected:
         connections.push_back(t.stage().application().addEventListener(EventType::KeyDown, [this](Event& event) {
             entries.push_back("key " + std::to_string(static_cast<KeyEvent&>(event).keyCode()));
         }));
+    }
+
+    // One native event and the entries it must record.
+    struct Step {
+        SDL_Event event;
+        Entries expected;
+    };
+    void play(SdlFrontEnd& frontEnd, std::initializer_list<Step> steps)
+    {
+        int index = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(index++);
+            entries.clear();
+            frontEnd.handleEvent(step.event);
+            EXPECT_EQ(entries, step.expected);
+        }
     }
 
     test::TestRuntime t;
@@ -158,35 +176,56 @@ TEST_F(SdlFrontEndTest, PointerMapsThroughTheLetterboxAndIgnoresDuplicates)
     const std::string down = toString(EventType::PointerDown);
     const std::string move = toString(EventType::PointerMove);
     const std::string up = toString(EventType::PointerUp);
-    struct Step {
-        SDL_Event event;
-        Entries expected;
-    };
-    const Step steps[] = {
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 20, 10), {}},                                     // in the band
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_RIGHT), {}},                   // not the primary button
-        {mouseMotion(70, 20), {}},                                                          // no hover
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), {}}, // synthetic
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10), {down + " 10,10"}},
-        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), {}}, // the mouse holds the touch
-        {mouseMotion(190, 50), {move + " 100,50"}},  // clamped to the stage
-        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {up + " 50,40"}},
-        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), {}}, // synthetic
-        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), {down + " 50,25"}},
-        {finger(SDL_FINGERDOWN, 8, 0.3f, 0.3f), {}}, // second finger
-        {finger(SDL_FINGERMOTION, 8, 0.4f, 0.4f), {}},
-        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {}}, // not the mouse's touch
-        {finger(SDL_FINGERMOTION, 7, 0.6f, 0.5f), {move + " 70,50"}},
-        {finger(SDL_FINGERUP, 8, 0.6f, 0.5f), {}},
-        {finger(SDL_FINGERUP, 7, 0.6f, 0.5f), {up + " 70,50"}},
-    };
-    int index = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(index++);
-        entries.clear();
-        frontEnd->handleEvent(step.event);
-        EXPECT_EQ(entries, step.expected);
+    play(*frontEnd, {
+                        {mouseButton(SDL_MOUSEBUTTONDOWN, 20, 10), {}},                   // in the band
+                        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_RIGHT), {}}, // not the primary button
+                        {mouseMotion(70, 20), {move + " 20,20"}},                         // a hover
+                        {mouseMotion(80, 20, SDL_TOUCH_MOUSEID), {}},                     // synthetic
+                        {mouseMotion(20, 20), {}},                                        // over the band
+                        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), {}}, // synthetic
+                        {mouseButton(SDL_MOUSEBUTTONDOWN, 60, 10), {down + " 10,10"}},
+                        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), {}}, // the mouse holds the touch
+                        {mouseMotion(190, 50), {move + " 100,50"}},  // clamped to the stage
+                        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {up + " 50,40"}},
+                        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), {}}, // synthetic
+                        {finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), {down + " 50,25"}},
+                        {finger(SDL_FINGERDOWN, 8, 0.3f, 0.3f), {}}, // second finger
+                        {finger(SDL_FINGERMOTION, 8, 0.4f, 0.4f), {}},
+                        {mouseMotion(70, 20), {}},                     // the finger holds the touch
+                        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), {}}, // not the mouse's touch
+                        {finger(SDL_FINGERMOTION, 7, 0.6f, 0.5f), {move + " 70,50"}},
+                        {finger(SDL_FINGERUP, 8, 0.6f, 0.5f), {}},
+                        {finger(SDL_FINGERUP, 7, 0.6f, 0.5f), {up + " 70,50"}},
+                    });
+}
+
+TEST_F(SdlFrontEndTest, TheMouseRollsOverAndOutWithNoButtonAndStaysOverAfterAClick)
+{
+    auto frontEnd = open({.window = {100, 100}});
+    auto box = std::make_shared<Sprite>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(40, 40, 20, 20);
+    t.stage().addChild(box);
+    for (EventType type : {EventType::PointerOver, EventType::PointerOut, EventType::Click}) {
+        connections.push_back(
+            box->addEventListener(type, [this](Event& event) { entries.push_back(event.typeName()); }));
     }
+    const std::string over = toString(EventType::PointerOver);
+    const std::string out = toString(EventType::PointerOut);
+    const std::string click = toString(EventType::Click);
+    play(*frontEnd, {
+                        {mouseMotion(10, 10), {}},
+                        {mouseMotion(45, 45), {over}},
+                        {mouseMotion(50, 50), {}},
+                        {mouseMotion(90, 90), {out}},
+                        {mouseMotion(50, 50), {over}},
+                        {mouseButton(SDL_MOUSEBUTTONDOWN, 50, 50), {}},
+                        {mouseButton(SDL_MOUSEBUTTONUP, 50, 50), {click}},
+                        {mouseMotion(52, 52), {}},
+                        {windowEvent(*frontEnd, SDL_WINDOWEVENT_LEAVE), {out}},
+                        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), {over}},
+                        {finger(SDL_FINGERUP, 1, 0.5f, 0.5f), {click, out}},
+                    });
 }
 
 TEST_F(SdlFrontEndTest, MinimiseAndFocusDeactivateOnceAndActivateWhenAllAreBack)

@@ -1,8 +1,13 @@
 #include "platform/frontend/Settings.hpp"
 
+#include "platform/core/Log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -39,7 +44,7 @@ TEST(Settings, FlagBeatsEnvironmentBeatsDefault)
              EXPECT_FALSE(s.screen);
              EXPECT_FALSE(s.headless);
              EXPECT_FALSE(s.frames);
-             EXPECT_EQ(s.seed, 1u);
+             EXPECT_FALSE(s.seed);
              EXPECT_FALSE(s.focusLossDeactivates);
              EXPECT_TRUE(s.audio.empty());
              EXPECT_FALSE(s.simulateAccelerometer);
@@ -160,6 +165,54 @@ TEST(Settings, BadValuesAreRejectedWithAMessage)
         ASSERT_FALSE(settings.ok());
         EXPECT_NE(settings.error().find(c.message), std::string::npos) << settings.error();
     }
+}
+
+TEST(Settings, AWindowWithoutASeedDrawsOneFromTheEntropyAndLogsIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::uint64_t seed;
+        bool logged;
+    };
+    constexpr std::uint64_t Drawn = 0x0123456789abcdefULL;
+    const Case cases[] = {
+        {"window", {}, Drawn, true},
+        {"headless", {"--headless"}, 1, false},
+        {"window with a seed", {"--seed", "42"}, 42, false},
+        {"headless with a seed", {"--headless", "--seed=0"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = Settings::parse(c.args, environmentOf({}));
+        ASSERT_TRUE(settings.ok()) << settings.error();
+        std::vector<std::string> infos;
+        int draws = 0;
+        {
+            LogCapture capture(
+                [&infos](Level level, std::string_view, std::string_view message) {
+                    if (level == Level::Info) {
+                        infos.emplace_back(message);
+                    }
+                },
+                [](std::string_view) {});
+            EXPECT_EQ(settings->runtimeSeed([&draws] { return ++draws, Drawn; }), c.seed);
+        }
+        EXPECT_EQ(draws, c.logged ? 1 : 0);
+        ASSERT_EQ(infos.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(infos[0].find("--seed " + std::to_string(Drawn)), std::string::npos) << infos[0];
+        }
+    }
+}
+
+TEST(Settings, TheSystemsEntropyGivesFreshSeeds)
+{
+    std::set<std::uint64_t> seeds;
+    for (int i = 0; i < 8; ++i) {
+        seeds.insert(Settings::systemEntropy());
+    }
+    EXPECT_GT(seeds.size(), 1u);
 }
 
 TEST(Settings, HelpListsEveryFlagWithItsVariable)

@@ -175,6 +175,100 @@ TEST(StageSurface, RedrawsOnlyTheChangedRowsAndMatchesAFullRedraw)
     }
 }
 
+TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamageCutsThem)
+{
+    auto noise = std::make_shared<BitmapData>(97, 61, true, 0);
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int y = 0; y < noise->height(); ++y) {
+        for (int x = 0; x < noise->width(); ++x) {
+            noise->setPixel32(x, y, next() | 0xFF000000u);
+        }
+    }
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto picture = std::make_shared<Bitmap>(noise);
+    stage.addChild(picture);
+    auto marker = blob(0, 0, 6, 0xFF0000);
+    stage.addChild(marker);
+    StageSurface partial;
+    StageSurface full;
+    int compared = 0;
+    for (const bool smoothing : {false, true}) {
+        picture->setSmoothing(smoothing);
+        for (int placing = 0; placing < 12; ++placing) {
+            picture->setX(20 + next() % 10000 / 100.0);
+            picture->setY(30 + next() % 10000 / 100.0);
+            picture->setRotation(next() % 36000 / 100.0 - 180);
+            picture->setScaleX(0.7 + next() % 3000 / 1000.0);
+            picture->setScaleY(0.7 + next() % 3000 / 1000.0);
+            partial.render(stage);
+            for (int step = 0; step < 10; ++step) {
+                marker->setX(next() % StageWidth);
+                marker->setY(next() % StageHeight);
+                partial.render(stage);
+                full.renderFull(stage);
+                ++compared;
+                ASSERT_EQ(firstDifference(partial, full), std::nullopt)
+                    << "smoothing " << smoothing << ", placing " << placing << ", step " << step;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 240);
+}
+
+TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    constexpr int Width = 960;
+    stage.setStageSize(Width, 640);
+    std::vector<ShapePtr> dots;
+    for (int i = 0; i < 24; ++i) {
+        dots.push_back(blob(10.0 + (i % 6) * 150, 10.0 + (i / 6) * 150, 8, 0x00AA00));
+        stage.addChild(dots.back());
+    }
+    dots.push_back(blob(60, 30, 8, 0x0000AA));
+    stage.addChild(dots.back());
+    StageSurface partial;
+    StageSurface full;
+    partial.render(stage);
+    struct Case {
+        const char* what;
+        std::vector<int> moved;
+        std::size_t rectangles;
+    };
+    for (const Case& c : {Case{"one", {5}, 1}, Case{"two far apart", {0, 23}, 2}, Case{"two close", {0, 24}, 1},
+                          Case{"many", {0, 2, 4, 7, 9, 11, 12, 14, 16, 19, 21, 23}, 8}}) {
+        for (const int i : c.moved) {
+            dots[i]->setX(dots[i]->x() + 1.5);
+        }
+        const std::vector<Rectangle> region = partial.render(stage);
+        full.renderFull(stage);
+        EXPECT_EQ(region.size(), c.rectangles) << c.what;
+        for (const Rectangle& r : region) {
+            EXPECT_LT(r.width, c.moved.size() <= 2 ? Width / 8 : Width) << c.what;
+        }
+        EXPECT_EQ(firstDifference(partial, full), std::nullopt) << c.what;
+    }
+    for (int i = 0; i < 70; ++i) {
+        auto speck = std::make_shared<Shape>();
+        speck->graphics().beginFill(0x000000);
+        speck->graphics().drawRect(0, 0, 1, 1);
+        speck->setX(5 + (i % 10) * 95);
+        speck->setY(5 + (i / 10) * 90);
+        stage.addChild(speck);
+    }
+    EXPECT_EQ(partial.render(stage).size(), 1u) << "a scattered crowd";
+    full.renderFull(stage);
+    EXPECT_EQ(firstDifference(partial, full), std::nullopt) << "a scattered crowd";
+}
+
 TEST(StageSurface, SettingASameValueIsNoChange)
 {
     test::TestRuntime rt;

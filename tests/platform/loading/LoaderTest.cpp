@@ -6,12 +6,16 @@
 #include "platform/events/ProgressEvent.hpp"
 #include "platform/sound/Mixer.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/TestRuntime.hpp"
 #include "tests/support/TurnUntil.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace pf {
@@ -39,6 +43,26 @@ struct LoaderLog {
     std::vector<std::string> errors;
     std::vector<Connection> connections;
 };
+
+// Loads an address that must fail on a later turn with one IoError, logged; the error's text.
+std::string failure(const std::filesystem::path& folder, const std::string& address, bool display)
+{
+    test::TestRuntime t;
+    auto loader = Loader::create(t.runtime(), folder);
+    LoaderLog log(*loader);
+    if (display) {
+        loader->loadDisplay(address);
+    } else {
+        loader->loadText(address);
+    }
+    EXPECT_TRUE(log.lines.empty());
+    t.turn();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(loader->state(), Loader::State::Failed);
+    const std::string error = log.errors.empty() ? std::string() : log.errors[0];
+    EXPECT_TRUE(t.logContains(error));
+    return error;
+}
 
 TEST(Loader, TextArrivesOnALaterTurnNeverInsideLoad)
 {
@@ -109,8 +133,8 @@ TEST(Loader, BadAddressesFailOnALaterTurn)
         std::string reason;
     };
     const Case cases[] = {
-        {"texts/missing.txt", false, "cannot read texts/missing.txt"},
-        {"texts", false, "texts is a folder where a file should be"},
+        {"texts/missing.txt", false, "texts/missing.txt: missing"},
+        {"texts", false, "texts: not a regular file"},
         {"../loading/texts/hello.txt", false, "path leaving the data folder refused"},
         {"texts/../../loading/assets.xml", false, "path leaving the data folder refused"},
         {"/etc/passwd", false, "absolute path refused"},
@@ -122,22 +146,43 @@ TEST(Loader, BadAddressesFailOnALaterTurn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        test::TestRuntime t;
-        auto loader = Loader::create(t.runtime(), DataFolder);
-        LoaderLog log(*loader);
-        if (c.display) {
-            loader->loadDisplay(c.address);
-        } else {
-            loader->loadText(c.address);
-        }
-        EXPECT_TRUE(log.lines.empty());
-        t.turn();
-        EXPECT_EQ(log.lines, std::vector<std::string>{"ioError"});
-        ASSERT_EQ(log.errors.size(), 1U);
-        EXPECT_NE(log.errors[0].find(c.reason), std::string::npos) << log.errors[0];
-        EXPECT_EQ(loader->state(), Loader::State::Failed);
-        EXPECT_TRUE(t.logContains(c.reason));
+        const std::string error = failure(DataFolder, c.address, c.display);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(Loader, FilesPastTheCapOfTheirKindOrNotRegularFailUnread)
+{
+    const test::TempFolder temp("pelmo-loader");
+    const std::filesystem::path& folder = temp.path();
+    const auto sparse = [&](const char* name, std::uintmax_t size) {
+        std::ofstream(folder / name).put('<');
+        std::filesystem::resize_file(folder / name, size);
+    };
+    sparse("big.xml", Loader::MaxTextBytes + 1);
+    sparse("big.movie", std::uintmax_t(1) << 30);
+    sparse("big.png", std::uintmax_t(1) << 30);
+    sparse("fits.xml", Loader::MaxTextBytes);
+    ASSERT_EQ(mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool display;
+        std::string reason;
+    } cases[] = {
+        {"big.xml", false, "4194305 bytes, over the cap of 4194304 bytes"},
+        {"big.movie", true, "1073741824 bytes, over the cap of 16777216 bytes"},
+        {"big.png", true, "1073741824 bytes, over the cap of 67108864 bytes"},
+        {"pipe.xml", false, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failure(folder, c.name, c.display), (folder / c.name).string() + ": " + c.reason);
+    }
+    test::TestRuntime t;
+    auto loader = Loader::create(t.runtime(), folder);
+    loader->loadText("fits.xml");
+    t.turn();
+    EXPECT_EQ(loader->text().size(), Loader::MaxTextBytes);
 }
 
 TEST(Loader, ACancelledLoadDeliversNothing)

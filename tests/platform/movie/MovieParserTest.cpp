@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 namespace pf {
 namespace {
@@ -148,6 +151,213 @@ TEST(MovieParser, LimitsStopOversizedFiles)
     EXPECT_NE(joined((*parsed)->problems).find("long.movie:1:8: frames=\"301\" out of range (from 1 to 300)"),
               std::string::npos)
         << joined((*parsed)->problems);
+}
+
+std::string pathOf(int commands)
+{
+    std::string d = "M0 0";
+    for (int i = 1; i < commands; ++i) {
+        d += "l1 0";
+    }
+    return d;
+}
+
+std::string times(int count, const std::string& text)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// One symbol S whose placements are `before`, then on line 2 `last`.
+std::string symbolOf(const std::string& before, const std::string& last)
+{
+    return "<movie><symbol name=\"S\">" + before + "\n" + last + "</symbol></movie>";
+}
+
+std::string shapeWith(const std::string& element)
+{
+    return "<place><shape>\n" + element + "</shape></place>";
+}
+
+std::string filtered(const std::string& filters)
+{
+    return "<place><shape/>\n" + filters + "</place>";
+}
+
+std::string colorMatrices(int count)
+{
+    return times(count, "<filter kind=\"colorMatrix\"/>");
+}
+
+std::string gradientRect(int stops)
+{
+    return "<rect width=\"9\" height=\"9\"><linearGradient>" + times(stops, "<stop ratio=\"0\" color=\"#ff0000\"/>") +
+           "</linearGradient></rect>";
+}
+
+std::string stroked(double width, const std::string& d)
+{
+    std::ostringstream path;
+    path << "<path stroke=\"#000000\" strokeWidth=\"" << width << "\" d=\"" << d << "\"/>";
+    return path.str();
+}
+
+std::string gradientGlow(int entries)
+{
+    return "<filter kind=\"gradientGlow\" colors=\"" + times(entries, "#ff0000 ") + "\" alphas=\"" +
+           times(entries, "1 ") + "\" ratios=\"" + times(entries, "0 ") + "\"/>";
+}
+
+std::string textOf(int bytes)
+{
+    return "<place><text>" + std::string(static_cast<std::size_t>(bytes), 'x') + "</text></place>";
+}
+
+std::string places(int count, const std::string& content)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "<place>" + content + "</place>";
+    }
+    return out;
+}
+
+// Symbols of one shape each, `commands` path commands over all of them.
+std::string fileOfPaths(int commands)
+{
+    std::string xml = "<movie>";
+    for (int i = 0; commands > 0; ++i) {
+        const int here = std::min(commands, 20000);
+        xml += "\n<symbol name=\"S" + std::to_string(i) + "\"><place><shape><path d=\"" + pathOf(here) +
+               "\"/></shape></place></symbol>";
+        commands -= here;
+    }
+    return xml + "</movie>";
+}
+
+// A nested clip at its heaviest frame counts: Inner shows one filtered object on frame 1 and `second` on frame 2,
+// and Outer places it twice.
+std::string nestedFiltered(int second)
+{
+    const std::string filter = "<filter kind=\"colorMatrix\"/>";
+    std::string xml = "<movie><symbol name=\"Inner\" frames=\"2\"><place frames=\"1\"><shape/>" + filter + "</place>";
+    for (int i = 0; i < second; ++i) {
+        xml += "<place frames=\"2\"><shape/>" + filter + "</place>";
+    }
+    return xml +
+           "</symbol>\n<symbol name=\"Outer\"><place symbol=\"Inner\"/><place symbol=\"Inner\"/></symbol></movie>";
+}
+
+std::string rectOf(const std::string& width, const std::string& height)
+{
+    return "<shape><rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#000000\"/></shape>";
+}
+
+const std::string stageRect = rectOf("960", "640");
+
+// A nested clip counts at its heaviest frame through the placement's matrix at each frame: Inner's second frame is
+// one stage area, and Outer shows it ten times as wide and high, then as `lastKey` says on its second frame.
+std::string nestedStage(const std::string& lastKey)
+{
+    return "<movie><symbol name=\"Inner\" frames=\"2\"><place frames=\"1\">" + rectOf("1", "1") +
+           "</place><place frames=\"2\">" + stageRect +
+           "</place></symbol>\n<symbol name=\"Outer\" frames=\"2\"><place symbol=\"Inner\" scaleX=\"10\" "
+           "scaleY=\"10\">" +
+           lastKey + "</place></symbol></movie>";
+}
+
+// Gives every placement an id of its own.
+std::string withIds(const std::string& xml)
+{
+    std::string out;
+    int id = 0;
+    for (std::size_t at = 0, next = 0; at < xml.size(); at = next) {
+        next = xml.find("<place", at);
+        if (next == std::string::npos) {
+            return out + xml.substr(at);
+        }
+        next += 6;
+        out += xml.substr(at, next - at) + " id=\"p" + std::to_string(id++) + "\"";
+    }
+    return out;
+}
+
+// Each drawing limit: a file at the limit reads, one just beyond is refused at the element that passes it.
+TEST(MovieParser, DrawingLimitsRefuseTheFileJustBeyond)
+{
+    const std::string blur = "<filter kind=\"blur\" blurX=\"10\" blurY=\"10\" quality=\"3\"/>";
+    const std::string onePath = "<place><shape><path d=\"M0 0\"/></shape></place>";
+    struct Case {
+        const char* name;
+        std::string atLimit;
+        std::string beyond;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"path commands in a shape", symbolOf("", shapeWith("<path d=\"" + pathOf(20000) + "\"/>")),
+         symbolOf("", shapeWith("<path d=\"" + pathOf(20001) + "\"/>")),
+         "t.movie:3:1: more than 20000 path commands in a shape"},
+        {"path commands in a file", fileOfPaths(500000), fileOfPaths(500001),
+         "t.movie:27:43: more than 500000 path commands"},
+        {"gradient stops", symbolOf("", shapeWith(gradientRect(16))), symbolOf("", shapeWith("\n" + gradientRect(17))),
+         "t.movie:4:28: more than 16 gradient stops"},
+        {"stroke width", symbolOf("", shapeWith(stroked(100, "M0 0L9 9"))),
+         symbolOf("", shapeWith(stroked(100.5, "M0 0L9 9"))), "t.movie:3:1: a stroke wider than 100"},
+        {"text bytes", symbolOf("", textOf(16384)),
+         symbolOf("", "<place>\n<text>" + std::string(16385, 'x') + "</text></place>"),
+         "t.movie:3:1: a text of more than 16384 bytes"},
+        {"filters on a placement", symbolOf("", filtered(colorMatrices(3))),
+         symbolOf("", filtered(colorMatrices(3) + "\n<filter kind=\"colorMatrix\"/>")),
+         "t.movie:4:1: more than 3 filters"},
+        {"filter passes", symbolOf("", filtered(blur)), symbolOf("", filtered(blur + "\n" + colorMatrices(1))),
+         "t.movie:4:1: the filters take more than 3 passes"},
+        {"blur times quality", symbolOf("", filtered("<filter kind=\"blur\" blurX=\"85\" quality=\"3\"/>")),
+         symbolOf("", filtered("<filter kind=\"blur\" blurY=\"85.5\" quality=\"3\"/>")),
+         "t.movie:3:1: the filters' blur times quality, summed, is more than 255"},
+        {"gradient entries in a filter", symbolOf("", filtered(gradientGlow(16))),
+         symbolOf("", filtered(gradientGlow(17))), "t.movie:3:1: more than 16 gradient entries in a filter"},
+        {"path commands in a frame", symbolOf(places(5, "<shape><path d=\"" + pathOf(20000) + "\"/></shape>"), ""),
+         symbolOf(places(5, "<shape><path d=\"" + pathOf(20000) + "\"/></shape>"), onePath),
+         "t.movie:1:8: an instance of 'S' would draw more than 100000 path commands in a frame"},
+        {"text in a frame", symbolOf(times(4, textOf(16384)), ""), symbolOf(times(4, textOf(16384)), textOf(1)),
+         "t.movie:1:8: an instance of 'S' would draw more than 65536 bytes of text in a frame"},
+        {"filter passes in a frame", symbolOf(times(3, filtered(colorMatrices(1))), ""),
+         symbolOf(times(4, filtered(colorMatrices(1))), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 3 filter passes in a frame"},
+        {"filter passes of nested clips", nestedFiltered(1), nestedFiltered(2),
+         "t.movie:2:1: an instance of 'Outer' would draw more than 3 filter passes in a frame"},
+        {"gradient fills in a frame", symbolOf(places(12, "<shape>" + gradientRect(1) + "</shape>"), ""),
+         symbolOf(places(13, "<shape>" + gradientRect(1) + "</shape>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 12 gradient fills in a frame"},
+        {"stroke work in a frame", symbolOf(places(1, "<shape>" + stroked(100, pathOf(10000)) + "</shape>"), ""),
+         symbolOf(places(1, "<shape>" + stroked(100, pathOf(10000)) + "</shape>"),
+                  places(1, "<shape>" + stroked(1, "M0 0") + "</shape>")),
+         "t.movie:1:8: an instance of 'S' would draw more than 1000000 stroke units (path commands times stroke "
+         "width) in a frame"},
+        {"drawn area in a frame", symbolOf(places(100, stageRect), ""),
+         symbolOf(places(100, stageRect), places(1, rectOf("1", "1"))),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of texts", symbolOf(places(1, "<text width=\"9600\" height=\"6400\"/>"), ""),
+         symbolOf(places(1, "<text width=\"9600\" height=\"6401\"/>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of bitmaps, each the largest image", symbolOf(places(14, "<bitmap src=\"a.png\"/>"), ""),
+         symbolOf(places(15, "<bitmap src=\"a.png\"/>"), ""),
+         "t.movie:1:8: an instance of 'S' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+        {"drawn area of nested clips", nestedStage(""), nestedStage("<key frame=\"2\" scaleY=\"10.001\"/>"),
+         "t.movie:2:1: an instance of 'Outer' would draw more than 100 stage areas (960 x 640 units) in a frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto atLimit = MovieParser::parse(withIds(c.atLimit), "t.movie");
+        ASSERT_TRUE(atLimit.ok()) << atLimit.error();
+        EXPECT_EQ(joined((*atLimit)->problems), "");
+        auto beyond = MovieParser::parse(withIds(c.beyond), "t.movie");
+        ASSERT_FALSE(beyond.ok());
+        EXPECT_EQ(beyond.error(), c.error);
+    }
 }
 
 TEST(MovieParser, TweenedPlacementIsSampledAtEveryFrame)

@@ -87,7 +87,7 @@ TEST(Movie, MissingFilesAndImagesAreReported)
     auto space = ClassSpace::createApplication();
     auto missing = Movie::loadFile(Fixtures + "no-such.movie", space);
     ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.error().find("no-such.movie: cannot open"), std::string::npos);
+    EXPECT_NE(missing.error().find("no-such.movie: missing"), std::string::npos);
 
     auto dir = std::filesystem::temp_directory_path() / "pelmo-movie-test";
     std::filesystem::create_directories(dir);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -144,6 +146,39 @@ TEST(Renderer, AlphaAppliesToTheGroupAndMultipliesDown)
     EXPECT_EQ(redOf(single), 255);
     EXPECT_NEAR(blueOf(single), 128, 1);
     EXPECT_NEAR(blueOf(out->getPixel32(1, 3)), 191, 1) << "0.5 × 0.5 of black over white";
+}
+
+TEST(Renderer, AGroupKeepsTheMiterTipsAndSquareCapsOfItsStrokes)
+{
+    auto covered = [](double alpha, bool masked) {
+        auto zigzag = std::make_shared<Shape>();
+        Graphics& g = zigzag->graphics();
+        g.lineStyle(12, 0x000000, 1.0, CapsStyle::Square, JointStyle::Miter, 10);
+        g.moveTo(20, 20);
+        g.lineTo(60, 70);
+        g.lineTo(100, 20);
+        g.lineTo(104, 70);
+        zigzag->setAlpha(alpha);
+        auto root = std::make_shared<Sprite>();
+        root->addChild(zigzag);
+        if (masked) {
+            auto mask = rect(-50, -50, 300, 300, 0);
+            root->addChild(mask);
+            zigzag->setMask(mask);
+        }
+        const auto shot = draw(*root, 180, 200, RenderQuality::High);
+        std::vector<bool> coverage;
+        for (int y = 0; y < shot->height(); ++y) {
+            for (int x = 0; x < shot->width(); ++x) {
+                coverage.push_back(alphaOf(shot->getPixel32(x, y)) > 0);
+            }
+        }
+        return coverage;
+    };
+    const std::vector<bool> whole = covered(1.0, false);
+    EXPECT_GT(std::count(whole.begin(), whole.end(), true), 2000);
+    EXPECT_EQ(covered(0.5, false), whole) << "through a group for its alpha";
+    EXPECT_EQ(covered(1.0, true), whole) << "through a group for its mask";
 }
 
 TEST(Renderer, HiddenAndTransparentObjectsAreSkipped)

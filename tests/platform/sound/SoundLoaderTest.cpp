@@ -1,13 +1,16 @@
 #include "platform/sound/Mixer.hpp"
 #include "platform/sound/Mp3Decoder.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace pf {
 namespace {
@@ -45,6 +48,23 @@ TEST(Mp3Decoder, DecodesToStereoAt44kWhateverTheFileRate)
         EXPECT_NEAR(peakOf(sound, 0), 0.5, 0.05);
         EXPECT_NEAR(peakOf(sound, 1), 0.5, 0.05);
     }
+}
+
+TEST(Mp3Decoder, RefusesAPipeAndAFilePastTheCapUnread)
+{
+    const test::TempFolder temp("pelmo-sound");
+    const auto pipe = temp.path() / "pipe.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto big = temp.path() / "big.mp3";
+    std::filesystem::copy_file(kFolder + "/sine440-44k-stereo.mp3", big);
+    std::filesystem::resize_file(big, Mp3Decoder::MaxFileBytes + 1);
+
+    const auto fromPipe = Mp3Decoder::decodeFile(pipe);
+    ASSERT_FALSE(fromPipe);
+    EXPECT_EQ(fromPipe.error(), pipe.string() + ": not a regular file");
+    const auto fromBig = Mp3Decoder::decodeFile(big);
+    ASSERT_FALSE(fromBig);
+    EXPECT_NE(fromBig.error().find("over the cap of 2097152 bytes"), std::string::npos) << fromBig.error();
 }
 
 TEST(Mp3Decoder, ResamplesLinearlyToTheMixerRate)

@@ -4,6 +4,7 @@
 #include "tests/support/FaultyVfs.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
@@ -282,7 +283,7 @@ TEST_F(LocalStoreTest, FailuresAreSaidWithStoreFileAndReasonAndRepeatedAtMostOnc
     EXPECT_EQ(errors.lines.size(), 2u);
 }
 
-TEST_F(LocalStoreTest, AStoreThatCannotOpenIsSaidLeftAsItIsAndTriedAgain)
+TEST_F(LocalStoreTest, AStoreThatCannotOpenIsSaidLeftAsItIsAndTriedAgainOnSchedule)
 {
     {
         LocalStore earlier = makeStore();
@@ -291,7 +292,9 @@ TEST_F(LocalStoreTest, AStoreThatCannotOpenIsSaidLeftAsItIsAndTriedAgain)
     const std::string before = readFile(m_folder / "saves.sqlite");
     test::FaultyVfs vfs;
     ErrorLines errors;
-    LocalStore store(LocalStore::Settings{.folder = m_folder, .vfs = test::FaultyVfs::Name});
+    TimePoint now{};
+    LocalStore store(
+        LocalStore::Settings{.folder = m_folder, .vfs = test::FaultyVfs::Name, .now = [&] { return now; }});
 
     vfs.failOpens(true);
     EXPECT_FALSE(store.open("saves").ok());
@@ -306,9 +309,104 @@ TEST_F(LocalStoreTest, AStoreThatCannotOpenIsSaidLeftAsItIsAndTriedAgain)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1);
 
     vfs.failOpens(false);
+    now += LocalStore::RetryOpenAfter - std::chrono::milliseconds(1);
+    const auto remembered = store.open("saves");
+    ASSERT_FALSE(remembered.ok()) << "not tried again before its time";
+    EXPECT_NE(remembered.error().find("unable to open database file"), std::string::npos) << remembered.error();
+    now += std::chrono::milliseconds(1);
     auto db = openStore(store, "saves");
     ASSERT_TRUE(db);
     EXPECT_EQ(db->get("0"), "char:1");
+}
+
+// Another connection holding the file in exclusive locking mode, or a write transaction: nothing waits for it.
+TEST_F(LocalStoreTest, ALockHeldElsewhereFailsAtOnceAndTheStoreWorksOnceItIsReleased)
+{
+    const auto path = m_folder / "saves.sqlite";
+    {
+        LocalStore earlier = makeStore();
+        ASSERT_TRUE(openStore(earlier, "saves")->set("0", "char:1"));
+    }
+    const auto holdLock = [&](const char* sql) {
+        sqlite3* holder = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(holder, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
+        return holder;
+    };
+    ErrorLines errors;
+    TimePoint now{};
+    LocalStore store(LocalStore::Settings{.folder = m_folder, .now = [&] { return now; }});
+
+    sqlite3* holder = holdLock("PRAGMA locking_mode=EXCLUSIVE; INSERT OR REPLACE INTO entries VALUES ('9', 'x')");
+    EXPECT_FALSE(store.open("saves").ok());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("database is locked"), std::string::npos) << errors.lines[0];
+    sqlite3_close(holder);
+    now += LocalStore::RetryOpenAfter;
+    auto db = openStore(store, "saves");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->get("9"), "x");
+
+    holder = holdLock("BEGIN IMMEDIATE; INSERT OR REPLACE INTO entries VALUES ('9', 'y')");
+    EXPECT_FALSE(db->set("0", "char:2"));
+    ASSERT_EQ(errors.lines.size(), 2u);
+    EXPECT_NE(errors.lines[1].find("write failed"), std::string::npos) << errors.lines[1];
+    EXPECT_NE(errors.lines[1].find("database is locked"), std::string::npos) << errors.lines[1];
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(db->set("0", "char:2"));
+    EXPECT_EQ(db->get("0"), "char:2");
+}
+
+// The file deleted or replaced under an open store: writes to the old file fail, and the next open says so and
+// opens what the path now holds.
+TEST_F(LocalStoreTest, AStoreWhoseFileIsDeletedOrReplacedIsOpenedAgain)
+{
+    const auto path = m_folder / "saves.sqlite";
+    const auto removeStoreFiles = [&] {
+        for (const char* part : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(path.string() + part);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool replaced;
+        std::vector<std::string> keysAfter;
+    };
+    for (const Case& c : {Case{"deleted", false, {}}, Case{"replaced", true, {"other"}}}) {
+        SCOPED_TRACE(c.name);
+        removeStoreFiles();
+        ErrorLines errors;
+        LocalStore store = makeStore();
+        auto db = openStore(store, "saves");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->set("0", "char:1"));
+        EXPECT_FALSE(db->hasMoved());
+        if (c.replaced) {
+            LocalStore elsewhere(LocalStore::Settings{.folder = m_folder / "elsewhere"});
+            ASSERT_TRUE(openStore(elsewhere, "saves")->set("other", "kept"));
+        }
+        removeStoreFiles();
+        if (c.replaced) {
+            std::filesystem::rename(m_folder / "elsewhere" / "saves.sqlite", path);
+        }
+        EXPECT_TRUE(db->hasMoved());
+        EXPECT_FALSE(db->set("0", "char:2")) << "nothing goes into a file that left the path";
+        ASSERT_EQ(errors.lines.size(), 1u);
+        EXPECT_NE(errors.lines[0].find("deleted or replaced"), std::string::npos) << errors.lines[0];
+        db.reset();
+
+        auto again = openStore(store, "saves");
+        ASSERT_TRUE(again);
+        ASSERT_EQ(errors.lines.size(), 2u);
+        EXPECT_NE(errors.lines[1].find("the file was deleted or replaced while open; opening the path again"),
+                  std::string::npos)
+            << errors.lines[1];
+        EXPECT_FALSE(again->hasMoved());
+        EXPECT_EQ(again->keys(), c.keysAfter);
+        EXPECT_TRUE(again->set("0", "char:2"));
+        EXPECT_EQ(LocalStore(LocalStore::Settings{.folder = m_folder}).open("saves").value()->get("0"), "char:2");
+    }
 }
 
 TEST_F(LocalStoreTest, ABatchOfChangesIsWrittenWholeOrNotAtAll)

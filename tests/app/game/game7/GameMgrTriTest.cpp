@@ -379,6 +379,20 @@ TEST_F(GameMgrTriTest, ThePointerSteersTheCharacterWhichStopsAtTheRailEnds)
     }
 }
 
+TEST_F(GameMgrTriTest, AMouseHoveringWithNoButtonSteersTheCharacter)
+{
+    auto game = startPlay();
+    MyPlayer& player = *game->getPlayer();
+    for (double x : {300.0, 650.0, 200.0}) {
+        SCOPED_TRACE(x);
+        t.stage().pointer().hover({x, 200});
+        ASSERT_FALSE(t.stage().pointer().isPressed());
+        EXPECT_DOUBLE_EQ(game->getControlHorizontalDest(), x);
+        t.tick(90);
+        EXPECT_NEAR(player.x(), x, MyPlayer::DIST_MIN);
+    }
+}
+
 TEST_F(GameMgrTriTest, ResetGivesAFreshPlayOnTheSameAssets)
 {
     auto game = startPlay();

@@ -293,6 +293,29 @@ TEST_F(PelmoHUD, PauseStopsTheWarningAndResumeStartsItAgain)
     EXPECT_EQ(warn->currentFrame(), 1);
 }
 
+TEST_F(PelmoHUD, AResumeDuringTheTickLetsItPlayOutAlone)
+{
+    MyPelmoHUD& h = make(MyPelmoHUD::TYPE_SCORE_TIME);
+    h.switchPause(false);
+    h.updateTimeCtr(3);
+    ASSERT_EQ(sfx(), 1u);
+    for (int round = 0; round < 3; ++round) {
+        t.advance(TicTacMs / 10);
+        h.switchPause(true);
+        h.switchPause(false);
+        EXPECT_TRUE(h.getTimeWarn()->isPlaying());
+        EXPECT_EQ(sfx(), 1u) << "no second tick over the first, round " << round;
+    }
+    t.advance(TicTacMs);
+    EXPECT_EQ(sfx(), 1u) << "its end starts the next one while the warning plays";
+
+    h.switchPause(true);
+    t.advance(TicTacMs + 50);
+    EXPECT_EQ(sfx(), 0u);
+    h.switchPause(false);
+    EXPECT_EQ(sfx(), 1u) << "a tick that ended during the pause starts again on resume";
+}
+
 TEST_F(PelmoHUD, ALaterWarningPlaysItsSoundAfterOneThatWasLost)
 {
     constexpr int FillerMs = 2000;

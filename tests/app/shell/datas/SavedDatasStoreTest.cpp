@@ -1,9 +1,12 @@
 #include "app/shell/datas/SavedDatasStore.hpp"
 
+#include "app/shell/xiti/XitiMgr.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/store/LocalStore.hpp"
 #include "tests/app/AppTestSupport.hpp"
 #include "tests/support/FaultyVfs.hpp"
+#include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +172,8 @@ struct ErrorLog {
 };
 
 // Each way the store fails: the failure is said, the session goes on with its records in memory, the players on
-// the disk are left alone, and the first write that works saves the whole session.
+// the disk are left alone, and the first write that works saves the whole session. A store that could not be read
+// at start is read first when it comes back, and a stored player the session never read is kept.
 TEST(SavedDatasStoreFailureTest, TheSessionKeepsItsRecordsUntilAWriteWorks)
 {
     enum class Fault { FolderIsAFile, NoPermission, WriteFailsMidSession };
@@ -177,11 +181,12 @@ TEST(SavedDatasStoreFailureTest, TheSessionKeepsItsRecordsUntilAWriteWorks)
         const char* name;
         Fault fault;
         const char* said;
+        bool storedPlayerKept;
     };
     const std::vector<Case> cases = {
-        {"a file where the folder goes", Fault::FolderIsAFile, "cannot create store folder"},
-        {"a folder without permission", Fault::NoPermission, "unable to open database file"},
-        {"a write that fails mid-session", Fault::WriteFailsMidSession, "database or disk is full"},
+        {"a file where the folder goes", Fault::FolderIsAFile, "cannot create store folder", false},
+        {"a folder without permission", Fault::NoPermission, "unable to open database file", true},
+        {"a write that fails mid-session", Fault::WriteFailsMidSession, "database or disk is full", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +200,8 @@ TEST(SavedDatasStoreFailureTest, TheSessionKeepsItsRecordsUntilAWriteWorks)
         }
         pf::test::FaultyVfs vfs;
         ErrorLog errors;
-        pf::LocalStore stores({folder, pf::test::FaultyVfs::Name});
+        pf::TimePoint now{};
+        pf::LocalStore stores({folder, pf::test::FaultyVfs::Name, [&] { return now; }});
         SavedDatasStore store(stores);
         if (c.fault == Fault::NoPermission) {
             vfs.failOpens(true);
@@ -234,16 +240,19 @@ TEST(SavedDatasStoreFailureTest, TheSessionKeepsItsRecordsUntilAWriteWorks)
         if (c.fault == Fault::FolderIsAFile) {
             std::filesystem::remove(folder);
         }
+        now += pf::LocalStore::RetryOpenAfter;
         SavedDatasPelmoProfile global;
         global.setKeyValue("idClient", "0123456789ab");
         EXPECT_TRUE(store.setSavedDatas(std::nullopt, &global));
         EXPECT_FALSE(store.hasUnsavedRecords());
+        EXPECT_EQ(store.getSavedDatas("2").has_value(), c.storedPlayerKept);
 
         pf::LocalStore restarted({folder});
         SavedDatasStore again(restarted);
         EXPECT_EQ(again.getSavedDatas("0")->getCharIndex(), "1");
         EXPECT_EQ(again.getGameSavedDatas(0, "4").getNbStars(), 1);
-        EXPECT_EQ(again.getSavedDatas("2"), std::nullopt);
+        EXPECT_EQ(again.getSavedDatas("2").has_value(), c.storedPlayerKept)
+            << "a deletion reaches only a player the session has read";
         EXPECT_EQ(again.getSavedDatas()->getKeyValue("idClient"), "0123456789ab");
     }
 }
@@ -257,16 +266,174 @@ TEST(SavedDatasStoreFailureTest, NoFirstProfileIsMadeWhileTheStoreCannotBeRead)
     }
     pf::test::FaultyVfs vfs;
     ErrorLog errors;
-    pf::LocalStore stores({root.path, pf::test::FaultyVfs::Name});
+    pf::TimePoint now{};
+    pf::LocalStore stores({root.path, pf::test::FaultyVfs::Name, [&] { return now; }});
     SavedDatasStore store(stores);
     vfs.failOpens(true);
     store.initProfiles();
     EXPECT_FALSE(store.hasUnsavedRecords());
     EXPECT_EQ(errors.count("no first profile is made"), 1);
     vfs.failOpens(false);
+    now += pf::LocalStore::RetryOpenAfter;
     SavedDatasPelmoProfile global;
     EXPECT_TRUE(store.setSavedDatas(std::nullopt, &global));
     EXPECT_EQ(store.getSavedDatas("0")->getCharIndex(), "4");
+}
+
+// A store that cannot be opened at start (locked, no access) and comes back while the app runs, with the shell's
+// use of it: the player it plays, the client id, the retries on the runtime's timers.
+class StoreComeBackTest : public ::testing::Test {
+protected:
+    StoreComeBackTest()
+    {
+        pf::HttpClient::Settings quick;
+        quick.exitGrace = pf::Duration::zero();
+        t.runtime().service<pf::HttpClient>(t.runtime(), quick);
+        store.onSlotMoved([this](int from, int to) {
+            moves.emplace_back(from, to);
+            if (profileIndex == from) {
+                profileIndex = to;
+            }
+        });
+    }
+    void stored(const pf::StoreDatabase::Entries& records)
+    {
+        pf::LocalStore earlier({folder.path});
+        auto db = *earlier.open("2013PelmoQuorvinGuide");
+        for (const auto& [key, text] : records) {
+            ASSERT_TRUE(db->set(key, text));
+        }
+    }
+    pf::StoreDatabase::Entries contents() const
+    {
+        pf::LocalStore fresh({folder.path});
+        return (*fresh.open("2013PelmoQuorvinGuide"))->readWhole().value_or(pf::StoreDatabase::Entries{});
+    }
+    // A child makes a player on the first slot the choice shows free and plays mission 1.
+    void makePlayerAndPlay(std::string picture, int bestScore)
+    {
+        SavedDatasPelmoProfile made;
+        made.setCharIndex(std::move(picture));
+        EXPECT_FALSE(store.setSavedDatas("0", &made));
+        SavedDatasPelmoGame game;
+        game.setNbStars(1);
+        game.setBestScore(bestScore);
+        EXPECT_FALSE(store.setGameSavedDatas(profileIndex, "1", game));
+    }
+    void comeBack()
+    {
+        vfs.failOpens(false);
+        t.advance(std::chrono::duration_cast<std::chrono::milliseconds>(SavedDatasStore::RetryAfter).count());
+    }
+
+    static constexpr const char* kStoredPlayer = "char:4;game1:stars=3#bestScore=5000;game2:stars=2";
+    apptest::Traces traces;
+    apptest::TempFolder folder;
+    pf::test::TestRuntime t;
+    pf::test::FaultyVfs vfs;
+    ErrorLog errors;
+    pf::LocalStore stores{{folder.path, pf::test::FaultyVfs::Name, [this] { return t.runtime().now(); }}};
+    SavedDatasStore store{stores, &t.runtime()};
+    int profileIndex = 0;
+    std::vector<std::pair<int, int>> moves;
+};
+
+TEST_F(StoreComeBackTest, TheStoredPlayerAndClientIdStayAndThePlayerMadeMeanwhileGoesToAFreeSlot)
+{
+    const pf::StoreDatabase::Entries before = {{"0", kStoredPlayer}, {"global", "idClient:0123456789ab"}};
+    stored(before);
+    vfs.failOpens(true);
+    store.initProfiles();
+    XitiMgr xiti(t.runtime(), store, {});
+    const std::string madeId = xiti.getIdClient();
+    EXPECT_NE(madeId, "0123456789ab") << "the stored id cannot be read yet";
+    EXPECT_EQ(store.getSavedDatas("0"), std::nullopt) << "the choice shows slot 0 free";
+    makePlayerAndPlay("0", 1297);
+    t.advance(10000);
+    EXPECT_EQ(contents(), before) << "nothing is written before the store is read";
+
+    comeBack();
+    EXPECT_FALSE(store.hasUnsavedRecords());
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(store.getSavedDatas("0")->getDatas(), kStoredPlayer) << "the screens show what is stored";
+    EXPECT_EQ(store.getGameSavedDatas(1, "1").getBestScore(), 1297);
+    EXPECT_EQ(xiti.getIdClient(), "0123456789ab");
+    EXPECT_EQ(store.getSavedDatas()->getDatas(), "idClient:0123456789ab");
+
+    // The session's next play goes to the moved player.
+    SavedDatasPelmoGame game = store.getGameSavedDatas(profileIndex, "2");
+    game.setNbStars(1);
+    EXPECT_TRUE(store.setGameSavedDatas(profileIndex, "2", game));
+
+    pf::LocalStore restarted({folder.path});
+    SavedDatasStore again(restarted);
+    EXPECT_EQ(again.getSavedDatas("0")->getDatas(), kStoredPlayer);
+    EXPECT_EQ(again.getSavedDatas("1")->getCharIndex(), "0");
+    EXPECT_EQ(again.getGameSavedDatas(1, "1").getBestScore(), 1297);
+    EXPECT_EQ(again.getGameSavedDatas(1, "2").getNbStars(), 1);
+    EXPECT_EQ(again.getSavedDatas()->getKeyValue("idClient"), "0123456789ab");
+    EXPECT_EQ(errors.count("progress not saved"), 1);
+}
+
+TEST_F(StoreComeBackTest, WithEverySlotTakenThePlayerMadeMeanwhileStaysInMemory)
+{
+    const pf::StoreDatabase::Entries before = {{"0", kStoredPlayer}, {"1", "char:1"}, {"2", "char:2"}};
+    stored(before);
+    vfs.failOpens(true);
+    store.initProfiles();
+    makePlayerAndPlay("5", 800);
+
+    comeBack();
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, SavedDatasStore::NB_SLOTS}}));
+    EXPECT_EQ(errors.count("the player with picture 5 made in slot 0 is not saved"), 1);
+    EXPECT_EQ(contents(), before);
+    EXPECT_TRUE(store.hasUnsavedRecords());
+    EXPECT_EQ(store.getSavedDatas("0")->getDatas(), kStoredPlayer);
+
+    SavedDatasPelmoGame game = store.getGameSavedDatas(profileIndex, "1");
+    EXPECT_EQ(game.getBestScore(), 800) << "the session goes on with its player";
+    game.setBestScore(900);
+    EXPECT_FALSE(store.setGameSavedDatas(profileIndex, "1", game));
+    EXPECT_EQ(store.getGameSavedDatas(profileIndex, "1").getBestScore(), 900);
+    EXPECT_EQ(contents(), before);
+}
+
+// The store file deleted or replaced by another while the app runs: the session's records go into what the path
+// now holds, and the players of a replacement are kept.
+TEST_F(StoreComeBackTest, AFileDeletedOrReplacedWhileTheAppRunsGetsTheSessionsRecords)
+{
+    const auto path = folder.path / "2013PelmoQuorvinGuide.sqlite";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        std::filesystem::remove_all(folder.path);
+        std::filesystem::create_directories(folder.path);
+        pf::LocalStore sessionStores({folder.path});
+        SavedDatasStore session(sessionStores);
+        session.initProfiles();
+        SavedDatasPelmoGame game;
+        game.setBestScore(1200);
+        ASSERT_TRUE(session.setGameSavedDatas(0, "3", game));
+        if (replaced) {
+            pf::LocalStore elsewhere({folder.path / "elsewhere"});
+            ASSERT_TRUE((*elsewhere.open("2013PelmoQuorvinGuide"))->set("0", "char:7"));
+        }
+        for (const char* part : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(path.string() + part);
+        }
+        if (replaced) {
+            std::filesystem::rename(folder.path / "elsewhere" / "2013PelmoQuorvinGuide.sqlite", path);
+        }
+
+        game.setBestScore(1500);
+        int errorsBefore = errors.count("deleted or replaced");
+        EXPECT_TRUE(session.setGameSavedDatas(0, "3", game));
+        EXPECT_GT(errors.count("deleted or replaced"), errorsBefore);
+        const std::string played = "char:0;game3:bestScore=1500";
+        const pf::StoreDatabase::Entries expected = replaced
+                                                        ? pf::StoreDatabase::Entries{{"0", "char:7"}, {"1", played}}
+                                                        : pf::StoreDatabase::Entries{{"0", played}};
+        EXPECT_EQ(contents(), expected);
+    }
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST(XitiMgr, TheClientIdIsMadeOnceAndKept)
     Fixture f;
     std::string id;
     {
-        const XitiMgr first(f.t.runtime(), f.store, {});
+        XitiMgr first(f.t.runtime(), f.store, {});
         id = first.getIdClient();
         EXPECT_EQ(XitiMgr::getInstance(), &first);
     }
@@ -121,7 +121,7 @@ TEST(XitiMgr, TheClientIdIsMadeOnceAndKept)
     f.store.initProfiles();
     EXPECT_EQ(f.contents(), (std::map<std::string, std::string>{{"global", "idClient:" + id}, {"0", "char:0"}}));
 
-    const XitiMgr again(f.t.runtime(), f.store, {});
+    XitiMgr again(f.t.runtime(), f.store, {});
     EXPECT_EQ(again.getIdClient(), id);
     EXPECT_EQ(f.contents()["global"], "idClient:" + id);
 }

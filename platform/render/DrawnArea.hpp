@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Rectangle.hpp"
+#include "platform/display/RenderQuality.hpp"
+
+#include <optional>
+
+namespace pf {
+
+class DisplayObject;
+
+// What the object's own content covers in device space: its bounds, the reach of strokes past them (miter tips,
+// square-cap corners) and the pixels antialiasing and pixel snapping may touch. None without content.
+std::optional<Rectangle> contentArea(const DisplayObject& object, const Matrix& toDevice);
+
+// The area grown by the reach of the object's filters, as they draw at that quality.
+std::optional<Rectangle> withFilters(const DisplayObject& object, std::optional<Rectangle> area, RenderQuality quality);
+
+} // namespace pf
