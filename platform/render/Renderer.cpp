@@ -244,25 +244,11 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
         if (m_status != CAIRO_STATUS_SUCCESS) {
             break;
         }
-        const Rectangle reach = asked == whole ? whole : withMargin(asked, whole);
-        const Rectangle rows{whole.x, reach.y, whole.width, reach.height};
-        const SavedFrame kept(surface, asked, rows);
-        cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, rows.x, rows.y, rows.width, rows.height);
-        cairo_clip(cr);
-        if (!(reach == whole)) {
-            m_cullTo = reach;
+        if (asked == whole) {
+            drawPass(stage, surface, whole, whole, background);
+        } else {
+            renderPass(stage, surface, asked, background);
         }
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                             (background & 0xFF) / 255.0);
-        cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
-        cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        render(stage, cr, Matrix{}, stage.quality());
-        m_cullTo.reset();
-        noteStatus(cr);
-        cairo_destroy(cr);
     }
     cairo_surface_flush(surface);
     if (m_status == CAIRO_STATUS_SUCCESS) {
@@ -271,49 +257,63 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
     return m_status;
 }
 
-Renderer::SavedFrame::SavedFrame(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer)
-    : m_surface(surface)
-    , m_inner(inner)
-    , m_outer(outer)
+void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangle& asked, std::uint32_t background)
 {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (data == nullptr || inner == outer) {
+    const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
+                          static_cast<double>(cairo_image_surface_get_height(surface))};
+    cairo_surface_t* scratch = scratchLike(surface);
+    if (scratch == nullptr) {
         return;
     }
+    const Rectangle reach = withMargin(asked, whole);
+    m_cullTo = reach;
+    drawPass(stage, scratch, {whole.x, reach.y, whole.width, reach.height}, reach, background);
+    m_cullTo.reset();
+    cairo_surface_flush(scratch);
+    cairo_surface_flush(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const std::size_t rowBytes = std::size_t(outer.width) * 4;
-    m_pixels.reserve(rowBytes * std::size_t(outer.height));
-    for (int y = static_cast<int>(outer.top()); y < static_cast<int>(outer.bottom()); ++y) {
-        const unsigned char* from = data + std::size_t(y) * stride + std::size_t(outer.x) * 4;
-        m_pixels.insert(m_pixels.end(), from, from + rowBytes);
+    const unsigned char* from = cairo_image_surface_get_data(scratch);
+    unsigned char* to = cairo_image_surface_get_data(surface);
+    const std::size_t rowBytes = std::size_t(asked.width) * 4;
+    for (int y = static_cast<int>(asked.top()); y < static_cast<int>(asked.bottom()); ++y) {
+        const std::size_t offset = std::size_t(y) * stride + std::size_t(asked.x) * 4;
+        std::copy(from + offset, from + offset + rowBytes, to + offset);
     }
+    cairo_surface_mark_dirty_rectangle(surface, static_cast<int>(asked.x), static_cast<int>(asked.y),
+                                       static_cast<int>(asked.width), static_cast<int>(asked.height));
 }
 
-Renderer::SavedFrame::~SavedFrame()
+void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& reach,
+                        std::uint32_t background)
 {
-    cairo_surface_flush(m_surface);
-    unsigned char* data = cairo_image_surface_get_data(m_surface);
-    if (data == nullptr || m_pixels.empty()) {
-        return;
+    cairo_t* cr = cairo_create(target);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                         (background & 0xFF) / 255.0);
+    cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    render(stage, cr, Matrix{}, stage.quality());
+    noteStatus(cr);
+    cairo_destroy(cr);
+}
+
+cairo_surface_t* Renderer::scratchLike(cairo_surface_t* surface)
+{
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (!m_scratch || cairo_image_surface_get_width(m_scratch.get()) != width ||
+        cairo_image_surface_get_height(m_scratch.get()) != height) {
+        m_scratch.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     }
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    const std::size_t rowBytes = std::size_t(m_outer.width) * 4;
-    const auto put = [&](int y, double left, double right) {
-        const std::size_t skip = std::size_t(left - m_outer.x) * 4;
-        const auto from = m_pixels.begin() + std::ptrdiff_t(std::size_t(y - m_outer.y) * rowBytes + skip);
-        std::copy(from, from + std::ptrdiff_t(std::size_t(right - left) * 4),
-                  data + std::size_t(y) * stride + std::size_t(left) * 4);
-    };
-    for (int y = static_cast<int>(m_outer.top()); y < static_cast<int>(m_outer.bottom()); ++y) {
-        if (y < m_inner.top() || y >= m_inner.bottom()) {
-            put(y, m_outer.left(), m_outer.right());
-        } else {
-            put(y, m_outer.left(), m_inner.left());
-            put(y, m_inner.right(), m_outer.right());
-        }
+    if (cairo_surface_status(m_scratch.get()) != CAIRO_STATUS_SUCCESS) {
+        m_status = cairo_surface_status(m_scratch.get());
+        m_scratch.reset();
+        return nullptr;
     }
-    cairo_surface_mark_dirty(m_surface);
+    return m_scratch.get();
 }
 
 void Renderer::noteStatus(cairo_t* cr)

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,27 +39,21 @@ public:
     cairo_status_t renderStageRegion(Stage& stage, cairo_surface_t* surface, const std::vector<Rectangle>& region,
                                      std::uint32_t background = 0xFFFFFF);
 
-    // Pixels around a redrawn rectangle whose objects are drawn too, and rows above and below it drawn and then
-    // put back: near a clip edge cairo's stroker cuts geometry otherwise than without a clip, which changes a few
-    // pixels by a step or two.
+    // Pixels around a redrawn rectangle whose objects are drawn too, and rows above and below it drawn on a
+    // scratch surface of which only the rectangle is kept: near a clip edge cairo's stroker cuts geometry otherwise
+    // than without a clip, which changes a few pixels by a step or two.
     static constexpr int RegionMargin = 32;
 
 private:
-    // The pixels of outer that inner does not hold, put back on destruction.
-    class SavedFrame {
-    public:
-        SavedFrame(cairo_surface_t* surface, const Rectangle& inner, const Rectangle& outer);
-        ~SavedFrame();
-        SavedFrame(const SavedFrame&) = delete;
-        SavedFrame& operator=(const SavedFrame&) = delete;
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
-    private:
-        cairo_surface_t* m_surface;
-        Rectangle m_inner;
-        Rectangle m_outer;
-        // The rows of outer, one after the other.
-        std::vector<unsigned char> m_pixels;
-    };
+    // Draws one rectangle's pass on the scratch surface and copies the rectangle into the surface.
+    void renderPass(Stage& stage, cairo_surface_t* surface, const Rectangle& asked, std::uint32_t background);
+    // Draws the stage inside the clip, the reach filled with the background first.
+    void drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& reach,
+                  std::uint32_t background);
+    // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
+    cairo_surface_t* scratchLike(cairo_surface_t* surface);
 
     // Keeps the first error of a context about to go.
     void noteStatus(cairo_t* cr);
@@ -80,6 +75,7 @@ private:
     // While set, objects whose recorded drawn area misses it are skipped (stage space, stage renders only).
     std::optional<Rectangle> m_cullTo;
     cairo_status_t m_status = CAIRO_STATUS_SUCCESS;
+    SurfacePtr m_scratch{nullptr, &cairo_surface_destroy};
 };
 
 // Writes the surface as a PNG file.
