@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
-#include <limits>
 
 namespace pf {
 namespace {
@@ -76,7 +75,7 @@ bool isImagePath(std::string_view path)
 Result<BitmapDataPtr> decodeImage(std::span<const std::uint8_t> bytes, std::string_view source,
                                   const ImageLimits& limits)
 {
-    if (bytes.size() > limits.maxBytes || bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+    if (bytes.size() > limits.maxBytes) {
         return failure(source, "larger than " + std::to_string(limits.maxBytes) + " bytes");
     }
     const auto type = sniff(bytes);

@@ -62,10 +62,7 @@ std::filesystem::path StoreBackup::pathFor(const std::filesystem::path& store)
 Result<bool> StoreBackup::write(sqlite3* source, const std::filesystem::path& store, const std::string& vfs)
 {
     const auto fresh = withSuffix(store, ".backup-new");
-    for (const char* part : {"", "-journal", "-wal", "-shm"}) {
-        std::error_code ignored;
-        std::filesystem::remove(withSuffix(fresh, part), ignored);
-    }
+    detail::removeDatabaseFiles(fresh);
     std::string error;
     // The rename needs no sync of the folder: lost, it leaves the previous backup, which is whole too.
     if (!copyInto(source, fresh, vfs, error) || !detail::syncFile(fresh, error) ||

@@ -21,8 +21,6 @@ using detail::queryText;
 using detail::SqliteStatement;
 using detail::withSuffix;
 
-constexpr const char* kFileParts[] = {"", "-wal", "-shm"};
-
 bool isCorruption(int rc)
 {
     const int primary = rc & 0xff;
@@ -80,14 +78,6 @@ Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
     return opened;
 }
 
-void removeFiles(const std::filesystem::path& path)
-{
-    for (const char* part : kFileParts) {
-        std::error_code ignored;
-        std::filesystem::remove(withSuffix(path, part), ignored);
-    }
-}
-
 } // namespace
 
 Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem::path& path, Options options)
@@ -107,7 +97,7 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
         const auto rebuilt = StoreSwap::buildPath(path);
-        removeFiles(rebuilt);
+        detail::removeDatabaseFiles(rebuilt);
         Opened fresh = openAndPrepare(rebuilt, options.vfs);
         if (fresh.db == nullptr) {
             return Error{rebuilt.string() + ": cannot make the new store: " + fresh.error};
@@ -259,8 +249,6 @@ std::optional<StoreDatabase::Entries> StoreDatabase::readWhole()
         reportFailure("read", " (all entries)", statement.error());
         return std::nullopt;
     }
-    // The store has been read whole in this session.
-    m_readWhole = true;
     backUpOnce(entries);
     return entries;
 }

@@ -63,8 +63,6 @@ public:
     // opened sound copies it to its backup (StoreBackup), which a later salvage draws on; an empty store is not
     // copied, so that it never replaces a backup with entries.
     std::optional<Entries> readWhole();
-    // Whether readWhole() has worked once on this database.
-    bool hasBeenReadWhole() const { return m_readWhole; }
     // Whether the file at path is no longer the one open (deleted, renamed or replaced). Writes then fail.
     bool hasMoved() const;
 
@@ -80,7 +78,6 @@ private:
     sqlite3* m_db;
     std::filesystem::path m_path;
     Options m_options;
-    bool m_readWhole = false;
     bool m_backedUp = false;
 };
 

@@ -14,8 +14,6 @@ using detail::withSuffix;
 
 constexpr std::string_view kDecided = ".salvaged-";
 constexpr std::string_view kAside = ".corrupt-";
-// Every part goes aside before the salvage comes in: a -wal left beside it would be played into it.
-constexpr const char* kFileParts[] = {"", "-wal", "-shm"};
 
 bool isStamp(std::string_view text)
 {
@@ -78,7 +76,8 @@ Result<std::filesystem::path> StoreSwap::finish(const std::filesystem::path& sto
 {
     const auto aside = withSuffix(store, std::string(kAside) + stamp);
     std::string error;
-    for (const char* part : kFileParts) {
+    // Every part goes aside before the salvage comes in: a -wal left beside it would be played into it.
+    for (const char* part : detail::DatabaseFileParts) {
         if (const auto damaged = withSuffix(store, part);
             isPresent(damaged) && !detail::renameFile(damaged, withSuffix(aside, part), error)) {
             return Error{error};

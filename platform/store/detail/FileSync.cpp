@@ -47,6 +47,14 @@ bool renameFile(const std::filesystem::path& from, const std::filesystem::path& 
     return true;
 }
 
+void removeDatabaseFiles(const std::filesystem::path& path)
+{
+    for (const char* part : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::remove(withSuffix(path, part), ignored);
+    }
+}
+
 std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
 {
     std::filesystem::path result = path;
