@@ -212,6 +212,7 @@ void measure(benchmark::State& state, std::size_t screen)
     double rows = 0;
     double pixels = 0;
     bool partialFirst = true;
+    const std::size_t drawnBefore = session.partial().renderer().keptShapes().drawn();
     for (auto _ : state) {
         session.tick();
         double partial = 0;
@@ -245,6 +246,9 @@ void measure(benchmark::State& state, std::size_t screen)
     state.counters["full_ms"] = fullSeconds * 1000.0 / frames;
     state.counters["rows_pct"] = 100.0 * rows / (frames * StageHeight);
     state.counters["changed_pct"] = 100.0 * pixels / (frames * StageHeight * StageWidth);
+    const pf::ShapeCache& kept = session.partial().renderer().keptShapes();
+    state.counters["kept_shapes_kb"] = static_cast<double>(kept.bytes()) / 1024.0;
+    state.counters["shapes_drawn"] = static_cast<double>(kept.drawn() - drawnBefore) / frames;
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
 std::atomic<std::size_t> g_liveCount{0};
 // Starts above the 0 a new object holds, so that an object never marked counts as unchanged.
 std::uint64_t g_changeGeneration = 1;
+std::atomic<std::uint64_t> g_lastSerial{0};
 
 double toRadians(double degrees)
 {
@@ -47,6 +48,7 @@ double finiteOr(double value, double fallback)
 } // namespace
 
 DisplayObject::DisplayObject()
+    : m_serial(++g_lastSerial)
 {
     ++g_liveCount;
 }
@@ -67,6 +69,16 @@ std::size_t DisplayObject::liveCount()
 std::uint64_t DisplayObject::advanceChangeGeneration()
 {
     return g_changeGeneration++;
+}
+
+std::uint64_t DisplayObject::changeGeneration()
+{
+    return g_changeGeneration;
+}
+
+void DisplayObject::noteMeasured()
+{
+    m_measuredIn = g_changeGeneration;
 }
 
 void DisplayObject::markChanged()

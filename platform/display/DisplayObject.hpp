@@ -132,10 +132,17 @@ public:
     // What the subtree covered on the stage when the tracker last measured it (none: nothing drawn).
     const std::optional<Rectangle>& drawnArea() const { return m_drawnArea; }
     void setDrawnArea(const std::optional<Rectangle>& area) { m_drawnArea = area; }
+    // The generation in which the tracker last measured the object anew (it, an ancestor or its place changed).
+    std::uint64_t measuredIn() const { return m_measuredIn; }
+    void noteMeasured();
     // The objects this one masks.
     const std::vector<DisplayObject*>& maskUsers() const { return m_maskUsers; }
     // Starts a new generation; returns the one that ends.
     static std::uint64_t advanceChangeGeneration();
+    // The generation under way.
+    static std::uint64_t changeGeneration();
+    // A number no other object of this run holds, for what is kept per object.
+    std::uint64_t serial() const { return m_serial; }
 
 protected:
     // Bounds of this subtree, transformed by `toTarget` from this object's space; accumulated into `acc`.
@@ -164,8 +171,10 @@ private:
     DisplayObjectPtr m_mask;
     // The objects this one masks (they hold it alive).
     std::vector<DisplayObject*> m_maskUsers;
+    std::uint64_t m_serial;
     std::uint64_t m_changedIn = 0;
     std::uint64_t m_subtreeChangedIn = 0;
+    std::uint64_t m_measuredIn = 0;
     std::optional<Rectangle> m_drawnArea;
     bool m_cacheAsBitmap = false;
     std::optional<std::uint32_t> m_opaqueBackground;

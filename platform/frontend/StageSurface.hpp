@@ -43,6 +43,7 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool writePng(const std::filesystem::path& path) const;
+    const Renderer& renderer() const { return m_renderer; }
 
 private:
     // Makes the surface anew when it is missing, of another size or in an error state.

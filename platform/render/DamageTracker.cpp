@@ -4,6 +4,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/render/DrawnArea.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/ShapeCache.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
@@ -131,6 +132,7 @@ std::vector<Rectangle> DamageTracker::collect(Stage& stage)
         visit(stage, Matrix{});
     }
     m_seen = DisplayObject::advanceChangeGeneration();
+    damageSettled();
     const bool full = m_full || m_overflow;
     m_full = false;
     if (full) {
@@ -192,7 +194,9 @@ std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Mat
         object.setDrawnArea(std::nullopt);
         return std::nullopt;
     }
+    object.noteMeasured();
     std::optional<Rectangle> area = contentArea(object, toDevice);
+    awaitPicture(object, area);
     detail::forEachShownChild(
         object, [&](DisplayObject& child) { area = united(area, measure(child, child.matrix().concat(toDevice))); });
     area = withFilters(object, area, m_quality);
@@ -211,6 +215,25 @@ void DamageTracker::damage(const std::optional<Rectangle>& area)
         return;
     }
     m_damage.push_back(*area);
+}
+
+void DamageTracker::awaitPicture(const DisplayObject& object, const std::optional<Rectangle>& content)
+{
+    if (content && ShapeCache::isWorthKeeping(object)) {
+        m_settling[object.serial()] = {*content, object.measuredIn() + ShapeCache::SettleFrames};
+    }
+}
+
+void DamageTracker::damageSettled()
+{
+    const std::uint64_t now = DisplayObject::changeGeneration();
+    std::erase_if(m_settling, [&](const auto& settling) {
+        if (settling.second.settlesIn > now) {
+            return false;
+        }
+        damage(settling.second.area);
+        return true;
+    });
 }
 
 std::vector<Rectangle> DamageTracker::pixelDamage(const Stage& stage) const

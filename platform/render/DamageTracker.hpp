@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace pf {
@@ -17,7 +18,8 @@ class Stage;
 // object the area it covers (content, descendants, filter reach, an antialiasing margin). A changed object
 // damages the area it covered and the one it covers now; an unchanged object whose descendants changed is looked
 // into; a removed child damages the area it left. A filtered object counts as changed when anything inside it
-// changed, as its filter spreads the change. One tracker per stage.
+// changed, as its filter spreads the change. A shape that stays as it is long enough to be painted from a picture
+// (see ShapeCache) damages its area then, once. One tracker per stage.
 class DamageTracker {
 public:
     // The stage rectangles that hold every pixel changed since the last call: whole pixels, near ones joined, a
@@ -32,6 +34,10 @@ private:
     // Records the area of the object and of every descendant; returns the object's.
     std::optional<Rectangle> measure(DisplayObject& object, const Matrix& toDevice);
     void damage(const std::optional<Rectangle>& area);
+    // Notes a shape measured anew whose picture, once it settles, is to be painted in its area.
+    void awaitPicture(const DisplayObject& object, const std::optional<Rectangle>& content);
+    // Damages the areas of the shapes that are painted from pictures from now on.
+    void damageSettled();
     std::vector<Rectangle> pixelDamage(const Stage& stage) const;
 
     std::uint64_t m_seen = 0;
@@ -39,6 +45,12 @@ private:
     bool m_overflow = false;
     RenderQuality m_quality = RenderQuality::High;
     std::vector<Rectangle> m_damage;
+    struct Settling {
+        Rectangle area;
+        std::uint64_t settlesIn = 0;
+    };
+    // By the shape's serial: the area of its content when last measured, and when it settles.
+    std::unordered_map<std::uint64_t, Settling> m_settling;
 };
 
 } // namespace pf

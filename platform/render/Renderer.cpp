@@ -208,6 +208,53 @@ cairo_line_join_t joinOf(JointStyle joints)
     return CAIRO_LINE_JOIN_ROUND;
 }
 
+// A colour transform that keeps every alpha within 0..1 unclamped, so that an alpha applied after it is the same
+// as one folded into it.
+bool keepsAlphaInRange(const ColorTransform& ct)
+{
+    return ct.alphaOffset == 0.0 && ct.alphaMultiplier >= 0.0 && ct.alphaMultiplier <= 1.0;
+}
+
+// Adds the paints the subtree makes (a path's fill and its stroke count one each) to `paints`; false once they
+// pass one or the subtree holds what an alpha cannot be folded into: pictures or text, filters, masks, colour
+// transforms that push alphas out of range.
+bool countPaints(const DisplayObject& object, int& paints)
+{
+    if (object.kind() == DisplayKind::Bitmap || object.kind() == DisplayKind::TextField ||
+        !object.filterList().empty() || object.mask() != nullptr || !keepsAlphaInRange(object.colorTransform())) {
+        return false;
+    }
+    if (const Graphics* graphics = object.vectorGraphics()) {
+        for (const GraphicsPath& path : graphics->paths()) {
+            if (!path.commands.empty()) {
+                paints += int(path.fill.kind != FillStyle::Kind::None) + int(path.line.hasStroke());
+            }
+        }
+    }
+    bool foldable = paints <= 1;
+    detail::forEachShownChild(object, [&](const DisplayObject& child) {
+        if (foldable && child.visible() && !child.isMask() && child.alpha() > 0.0) {
+            foldable = countPaints(child, paints);
+        }
+    });
+    return foldable;
+}
+
+// Whether the object's alpha can go into its colours instead of a group: what it draws is one paint, which
+// blends once either way.
+bool foldsAlpha(const DisplayObject& object, const ColorTransform& ct)
+{
+    int paints = 0;
+    return keepsAlphaInRange(ct) && countPaints(object, paints);
+}
+
+ColorTransform withAlpha(const ColorTransform& ct, double alpha)
+{
+    ColorTransform faded;
+    faded.alphaMultiplier = alpha;
+    return ct.concat(faded);
+}
+
 } // namespace
 
 void Renderer::render(const DisplayObject& root, cairo_t* target, const Matrix& base, RenderQuality quality,
@@ -236,6 +283,7 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
                                            std::uint32_t background)
 {
     m_status = cairo_surface_status(surface);
+    m_shapes.startRender();
     const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
                           static_cast<double>(cairo_image_surface_get_height(surface))};
     // One pass a rectangle, clipped to whole rows: a clip of several rectangles, or one that cuts rows, moves
@@ -267,7 +315,7 @@ void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangl
     }
     const Rectangle reach = withMargin(asked, whole);
     m_cullTo = reach;
-    drawPass(stage, scratch, {whole.x, reach.y, whole.width, reach.height}, reach, background);
+    drawPass(stage, scratch, {whole.x, reach.y, whole.width, reach.height}, asked, background);
     m_cullTo.reset();
     cairo_surface_flush(scratch);
     cairo_surface_flush(surface);
@@ -283,7 +331,7 @@ void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangl
                                        static_cast<int>(asked.width), static_cast<int>(asked.height));
 }
 
-void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& reach,
+void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& kept,
                         std::uint32_t background)
 {
     cairo_t* cr = cairo_create(target);
@@ -292,10 +340,14 @@ void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& 
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
                          (background & 0xFF) / 255.0);
-    cairo_rectangle(cr, reach.x, reach.y, reach.width, reach.height);
+    cairo_rectangle(cr, kept.x, kept.y, kept.width, kept.height);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    m_pass = StagePass{{0, 0, static_cast<double>(cairo_image_surface_get_width(target)),
+                        static_cast<double>(cairo_image_surface_get_height(target))},
+                       kept};
     render(stage, cr, Matrix{}, stage.quality());
+    m_pass.reset();
     noteStatus(cr);
     cairo_destroy(cr);
 }
@@ -342,6 +394,10 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
     const bool filtered = !object.filterList().empty();
     if (!filtered && mask == nullptr && alpha >= 1.0) {
         drawBody(object, cr, toDevice, ct);
+        return;
+    }
+    if (!filtered && mask == nullptr && foldsAlpha(object, ct)) {
+        drawBody(object, cr, toDevice, withAlpha(ct, alpha));
         return;
     }
 
@@ -395,10 +451,48 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
 void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
 {
     if (const Graphics* graphics = object.vectorGraphics()) {
-        drawGraphics(*graphics, cr, toDevice, ct, false);
+        if (!drawKeptShape(object, *graphics, cr, toDevice, ct)) {
+            drawGraphics(*graphics, cr, toDevice, ct, false);
+        }
     }
     drawContent(object, cr, toDevice, ct);
     detail::forEachShownChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
+}
+
+bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
+                             const ColorTransform& ct)
+{
+    if (!m_pass || !ShapeCache::paintsFromPicture(object)) {
+        return false;
+    }
+    const auto extent = contentArea(object, toDevice);
+    if (!extent) {
+        return false;
+    }
+    const Rectangle& stageArea = m_pass->stage;
+    const Rectangle area = roundOut(*extent).intersection(stageArea);
+    const auto cap = static_cast<std::size_t>(KeptPictureStages * stageArea.width * stageArea.height * 4);
+    const ShapeCache::Picture picture =
+        m_shapes.picture(object, toDevice, ct, m_quality, area, cap, [&](cairo_t* pictureCr, const Matrix& toPicture) {
+            cairo_set_antialias(pictureCr, antialiasFor(m_quality));
+            cairo_set_tolerance(pictureCr, CurveTolerance);
+            drawGraphics(graphics, pictureCr, toPicture, ct, false);
+        });
+    if (picture.surface == nullptr) {
+        return false;
+    }
+    cairo_save(cr);
+    // Painted at a whole-pixel offset, a picture comes out alike under any clip: only the kept pixels are painted.
+    clipToDevice(cr, m_pass->kept.intersection(area));
+    cairo_identity_matrix(cr);
+    // Over what lies beneath, an opaque picture is a copy.
+    if (picture.opaque) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
+    cairo_set_source_surface(cr, picture.surface, picture.x, picture.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
 }
 
 void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
@@ -541,8 +635,10 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
     cairo_set_tolerance(offscreen, CurveTolerance);
     // Recorded areas are in stage space, not in the offscreen's.
     const std::optional<Rectangle> cullTo = std::exchange(m_cullTo, std::nullopt);
+    const std::optional<StagePass> pass = std::exchange(m_pass, std::nullopt);
     drawBody(object, offscreen, toDevice.concat(Matrix::translation(-x, -y)), ct);
     m_cullTo = cullTo;
+    m_pass = pass;
     noteStatus(offscreen);
     cairo_destroy(offscreen);
     for (const BitmapFilterPtr& filter : object.filterList()) {

@@ -4,6 +4,7 @@
 #include "platform/display/Matrix.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/display/RenderQuality.hpp"
+#include "platform/render/ShapeCache.hpp"
 
 #include <cairo.h>
 
@@ -44,13 +45,19 @@ public:
     // than without a clip, which changes a few pixels by a step or two.
     static constexpr int RegionMargin = 32;
 
+    // Stage renders paint still shapes of many paths from pictures (see ShapeCache), of at most this many stages
+    // of pixels in all.
+    static constexpr int KeptPictureStages = 2;
+    const ShapeCache& keptShapes() const { return m_shapes; }
+
 private:
     using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
     // Draws one rectangle's pass on the scratch surface and copies the rectangle into the surface.
     void renderPass(Stage& stage, cairo_surface_t* surface, const Rectangle& asked, std::uint32_t background);
-    // Draws the stage inside the clip, the reach filled with the background first.
-    void drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& reach,
+    // Draws the stage inside the clip, the kept rectangle (the pixels the pass is for) filled with the background
+    // first.
+    void drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& kept,
                   std::uint32_t background);
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
@@ -60,6 +67,9 @@ private:
     void drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
                   bool isRoot);
     void drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct);
+    // Paints the object's shape from its picture when it is still and costly; false when it is to be drawn.
+    bool drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
+                       const ColorTransform& ct);
     void drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct);
     void drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
                       bool asMask);
@@ -75,6 +85,14 @@ private:
     // While set, objects whose recorded drawn area misses it are skipped (stage space, stage renders only).
     std::optional<Rectangle> m_cullTo;
     cairo_status_t m_status = CAIRO_STATUS_SUCCESS;
+    // A pass of a stage render, in device space: the stage's rectangle and the pixels the pass keeps.
+    struct StagePass {
+        Rectangle stage;
+        Rectangle kept;
+    };
+    // While set, shapes may be painted from pictures.
+    std::optional<StagePass> m_pass;
+    ShapeCache m_shapes;
     SurfacePtr m_scratch{nullptr, &cairo_surface_destroy};
 };
 

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -267,6 +269,161 @@ TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)
     EXPECT_EQ(partial.render(stage).size(), 1u) << "a scattered crowd";
     full.renderFull(stage);
     EXPECT_EQ(firstDifference(partial, full), std::nullopt) << "a scattered crowd";
+}
+
+// Scenery over the whole stage: outlined stripes, many paths.
+ShapePtr scenery(std::uint32_t rgb)
+{
+    auto shape = std::make_shared<Shape>();
+    Graphics& g = shape->graphics();
+    g.lineStyle(2, 0x202020, 1.0, CapsStyle::Round, JointStyle::Miter, 3.0);
+    for (int i = 0; i < 12; ++i) {
+        g.beginFill(rgb + 0x0F * i, 0.9);
+        g.moveTo(-10, 40.0 * i);
+        g.curveTo(StageWidth / 2.0, 40.0 * i + 25, StageWidth + 10, 40.0 * i);
+        g.lineTo(StageWidth + 10, 40.0 * i + 45);
+        g.lineTo(-10, 40.0 * i + 45);
+        g.endFill();
+    }
+    return shape;
+}
+
+// Renders frames in which only `moving` changes (it steps to and fro), each checked against a full redraw.
+void renderMovingFrames(Stage& stage, StageSurface& partial, DisplayObject& moving, std::uint64_t frames)
+{
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        moving.setX(moving.x() + (frame % 2 == 0 ? 0.75 : -0.5));
+        partial.render(stage);
+        StageSurface full;
+        full.renderFull(stage);
+        ASSERT_EQ(firstDifference(partial, full), std::nullopt) << "frame " << frame;
+    }
+}
+
+// The stage drawn directly, with no picture.
+std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> drawnDirectly(Stage& stage)
+{
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, StageWidth, StageHeight), &cairo_surface_destroy);
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    Renderer().render(stage, cr, Matrix{}, stage.quality());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+// The largest difference of a channel between the surface and the stage surface.
+int largestStep(cairo_surface_t* surface, const StageSurface& stage)
+{
+    int largest = 0;
+    for (int y = 0; y < stage.height(); ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(surface) + std::size_t(y) * cairo_image_surface_get_stride(surface));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(stage.pixels() + std::size_t(y) * stage.stride());
+        for (int x = 0; x < stage.width(); ++x) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                largest = std::max(largest, std::abs(int((a[x] >> shift) & 0xFF) - int((b[x] >> shift) & 0xFF)));
+            }
+        }
+    }
+    return largest;
+}
+
+TEST(StageSurface, AStillShapeOfManyPathsIsPaintedFromAPictureOnceSettledLookingTheSameThroughout)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto holder = std::make_shared<Sprite>();
+    stage.addChild(holder);
+    ShapePtr back = scenery(0x336699);
+    holder->addChild(back);
+    ShapePtr dot = blob(100, 100, 40, 0xAA0000);
+    stage.addChild(dot);
+    StageSurface partial;
+    partial.render(stage);
+    const ShapeCache& kept = partial.renderer().keptShapes();
+    renderMovingFrames(stage, partial, *dot, ShapeCache::SettleFrames - 2);
+    EXPECT_EQ(kept.drawn(), 0u) << "drawn directly while it may still change";
+    dot->setX(dot->x() + 0.75);
+    EXPECT_EQ(rowsOf(partial.render(stage)), StageHeight) << "the frame it settles in redraws its area";
+    EXPECT_EQ(kept.drawn(), 1u);
+    EXPECT_LE(largestStep(drawnDirectly(stage).get(), partial), 2) << "a picture looks as the shape drawn directly";
+    ColorTransform tint;
+    tint.redMultiplier = 0.5;
+    tint.greenOffset = 20;
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        std::size_t pictures;
+    };
+    const Step steps[] = {
+        {"something else moves", [&] { dot->setX(130.4); }, 0},
+        {"its drawing", [&] { back->graphics().lineTo(5, 5); }, 1},
+        {"its position", [&] { back->setX(0.3); }, 1},
+        {"its parent's scale", [&] { holder->setScaleY(0.97); }, 1},
+        {"its colour", [&] { back->setColorTransform(tint); }, 1},
+        {"its parent's alpha, which the picture does not hold", [&] { holder->setAlpha(0.6); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::size_t drawnBefore = kept.drawn();
+        step.apply();
+        renderMovingFrames(stage, partial, *dot, ShapeCache::SettleFrames + 1);
+        EXPECT_EQ(kept.drawn() - drawnBefore, step.pictures);
+    }
+}
+
+TEST(StageSurface, AnOpaquePictureOverTheWholeStageIsCopiedAsDrawn)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    stage.addChild(blob(40, 30, 120, 0x88CCEE));
+    auto tiles = std::make_shared<Shape>();
+    for (int i = 0; i < 9; ++i) {
+        tiles->graphics().beginFill(0x224400 + 0x1A * i);
+        tiles->graphics().drawRect(40.0 * i - 20, -20, 40, StageHeight + 40);
+        tiles->graphics().endFill();
+    }
+    stage.addChild(tiles);
+    ShapePtr dot = blob(90, 190, 140, 0xAA0000);
+    dot->setAlpha(0.5);
+    stage.addChild(dot);
+    StageSurface partial;
+    partial.render(stage);
+    renderMovingFrames(stage, partial, *dot, ShapeCache::SettleFrames + 3);
+    EXPECT_EQ(partial.renderer().keptShapes().drawn(), 1u);
+    EXPECT_LE(largestStep(drawnDirectly(stage).get(), partial), 2);
+}
+
+TEST(StageSurface, PicturesHoldAtMostTwoStagesAndGoWhenNoLongerPainted)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto layers = std::make_shared<Sprite>();
+    stage.addChild(layers);
+    for (int i = 0; i < 5; ++i) {
+        ShapePtr layer = scenery(0x102030 * (i + 1));
+        layer->setAlpha(0.5);
+        layer->setY(i * 3.5);
+        layers->addChild(layer);
+    }
+    ShapePtr dot = blob(100, 100, 40, 0xAA0000);
+    stage.addChild(dot);
+    StageSurface partial;
+    partial.render(stage);
+    renderMovingFrames(stage, partial, *dot, ShapeCache::SettleFrames + 3);
+    const ShapeCache& kept = partial.renderer().keptShapes();
+    EXPECT_EQ(kept.drawn(), 2u) << "as many as fit, each drawn once";
+    EXPECT_GT(kept.bytes(), 0u);
+    EXPECT_LE(kept.bytes(), std::size_t(Renderer::KeptPictureStages) * StageWidth * StageHeight * 4);
+    stage.removeChild(layers);
+    renderMovingFrames(stage, partial, *dot, ShapeCache::UnusedRenders + 1);
+    EXPECT_EQ(kept.bytes(), 0u);
 }
 
 TEST(StageSurface, SettingASameValueIsNoChange)

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.hpp"
 
+#include "platform/display/ColorTransform.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +125,54 @@ TEST(Renderer, LinearGradientRunsAlongItsMatrix)
     EXPECT_GT(blueOf(right), 230);
     EXPECT_NEAR(redOf(middle), 128, 12);
     EXPECT_NEAR(blueOf(middle), 128, 12);
+}
+
+TEST(Renderer, AnAlphaOverOnePaintOrSeveralComesOutAsOverTheirGroup)
+{
+    ColorTransform pushesAlphaPastOne;
+    pushesAlphaPastOne.alphaOffset = 200;
+    struct Case {
+        const char* what;
+        std::function<DisplayObjectPtr()> make;
+        int blue;
+    };
+    const Case cases[] = {
+        {"one fill", [] { return rect(0, 0, 8, 8, 0xFF0000); }, 128},
+        {"one fill in a clip",
+         [] {
+             auto clip = std::make_shared<Sprite>();
+             clip->addChild(rect(0, 0, 8, 8, 0xFF0000));
+             return clip;
+         },
+         128},
+        {"one fill whose alpha a colour transform pushes past one",
+         [&] {
+             auto shape = rect(0, 0, 8, 8, 0xFF0000, 0.5);
+             shape->setColorTransform(pushesAlphaPastOne);
+             return shape;
+         },
+         128},
+        {"a fill under its own stroke",
+         [] {
+             auto shape = std::make_shared<Shape>();
+             shape->graphics().lineStyle(8, 0xFF0000);
+             shape->graphics().beginFill(0xFF0000);
+             shape->graphics().drawRect(0, 0, 8, 8);
+             shape->graphics().endFill();
+             return shape;
+         },
+         128},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        root->addChild(rect(-4, -4, 16, 16, 0xFFFFFF));
+        DisplayObjectPtr faded = c.make();
+        faded->setAlpha(0.5);
+        root->addChild(faded);
+        const auto out = draw(*root, 8, 8);
+        EXPECT_NEAR(blueOf(out->getPixel32(4, 4)), c.blue, 1) << c.what;
+        EXPECT_EQ(redOf(out->getPixel32(4, 4)), 255) << c.what;
+    }
 }
 
 TEST(Renderer, AlphaAppliesToTheGroupAndMultipliesDown)
