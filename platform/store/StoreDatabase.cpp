@@ -5,6 +5,8 @@
 #include "platform/store/StoreFailureLog.hpp"
 #include "platform/store/StoreSalvage.hpp"
 #include "platform/store/StoreSwap.hpp"
+#include "platform/store/detail/DatabaseOpen.hpp"
+#include "platform/store/detail/EntriesRead.hpp"
 #include "platform/store/detail/FileSync.hpp"
 #include "platform/store/detail/SqliteStatement.hpp"
 #include "platform/store/detail/StoreSchema.hpp"
@@ -27,22 +29,13 @@ bool isCorruption(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-struct Opened {
-    sqlite3* db = nullptr;
-    int rc = SQLITE_OK;
-    std::string error;
-};
+using Opened = detail::OpenedDatabase;
 
 // Opens the file, sets the journal and sync modes, makes the table and checks the file.
 Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
 {
-    Opened opened;
-    opened.rc = sqlite3_open_v2(path.c_str(), &opened.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                vfs.empty() ? nullptr : vfs.c_str());
-    if (opened.rc != SQLITE_OK) {
-        opened.error = detail::sqliteReason(opened.rc, opened.db);
-        sqlite3_close_v2(opened.db);
-        opened.db = nullptr;
+    Opened opened = detail::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (opened.db == nullptr) {
         return opened;
     }
     sqlite3_extended_result_codes(opened.db, 1);
@@ -240,16 +233,13 @@ std::optional<std::vector<std::string>> StoreDatabase::keys() const
 
 std::optional<StoreDatabase::Entries> StoreDatabase::readWhole()
 {
-    SqliteStatement statement(m_db, "SELECT key, value FROM entries");
-    Entries entries;
-    while (statement.step()) {
-        entries.emplace(statement.column(0), statement.column(1));
-    }
-    if (!statement.done()) {
-        reportFailure("read", " (all entries)", statement.error());
+    std::string reason;
+    auto entries = detail::readAllEntries<Entries>(m_db, reason);
+    if (!entries) {
+        reportFailure("read", " (all entries)", reason);
         return std::nullopt;
     }
-    backUpOnce(entries);
+    backUpOnce(*entries);
     return entries;
 }
 
