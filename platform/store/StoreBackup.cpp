@@ -89,4 +89,10 @@ std::optional<StoreDatabase::Changes> StoreBackup::read(const std::filesystem::p
     return entries && !entries->empty() ? entries : std::nullopt;
 }
 
+bool StoreBackup::holds(const std::filesystem::path& store, const std::string& vfs,
+                        const StoreDatabase::Entries& entries)
+{
+    return readBackup<StoreDatabase::Entries>(store, vfs) == entries;
+}
+
 } // namespace pf

@@ -122,6 +122,9 @@ void StoreDatabase::backUpOnce(const Entries& entries)
         return;
     }
     m_backedUp = true;
+    if (StoreBackup::holds(m_path, m_options.vfs, entries)) {
+        return;
+    }
     if (auto written = StoreBackup::write(m_db, m_path, m_options.vfs); !written) {
         reportFailure("backup", "", written.error());
     }
