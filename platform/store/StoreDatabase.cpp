@@ -19,9 +19,9 @@
 namespace pf {
 namespace {
 
+using detail::OpenedDatabase;
 using detail::queryText;
 using detail::SqliteStatement;
-using detail::withSuffix;
 
 bool isCorruption(int rc)
 {
@@ -29,12 +29,10 @@ bool isCorruption(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-using Opened = detail::OpenedDatabase;
-
 // Opens the file, sets the journal and sync modes, makes the table and checks the file.
-Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
+OpenedDatabase openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
 {
-    Opened opened = detail::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    OpenedDatabase opened = detail::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (opened.db == nullptr) {
         return opened;
     }
@@ -85,13 +83,13 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
             "store \"" + options.name + "\": " + path.string() +
                 ": finished the salvage an interrupted run left; damaged database moved to " + (*resumed)->string());
     }
-    Opened opened = openAndPrepare(path, options.vfs);
+    OpenedDatabase opened = openAndPrepare(path, options.vfs);
     const bool sound = opened.db != nullptr;
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
         const auto rebuilt = StoreSwap::buildPath(path);
         detail::removeDatabaseFiles(rebuilt);
-        Opened fresh = openAndPrepare(rebuilt, options.vfs);
+        OpenedDatabase fresh = openAndPrepare(rebuilt, options.vfs);
         if (fresh.db == nullptr) {
             return Error{rebuilt.string() + ": cannot make the new store: " + fresh.error};
         }
