@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <system_error>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -86,7 +87,7 @@ Result<bool> StoreBackup::write(sqlite3* source, const std::filesystem::path& st
 std::optional<StoreDatabase::Changes> StoreBackup::read(const std::filesystem::path& store, const std::string& vfs)
 {
     auto entries = readBackup<StoreDatabase::Changes>(store, vfs);
-    return entries && !entries->empty() ? entries : std::nullopt;
+    return entries && !entries->empty() ? std::move(entries) : std::nullopt;
 }
 
 bool StoreBackup::holds(const std::filesystem::path& store, const std::string& vfs,
