@@ -1,31 +1,43 @@
 #include "platform/store/StoreBackup.hpp"
 
+#include "platform/store/detail/DatabaseOpen.hpp"
+#include "platform/store/detail/EntriesRead.hpp"
 #include "platform/store/detail/FileSync.hpp"
 #include "platform/store/detail/SqliteStatement.hpp"
 
 #include <sqlite3.h>
 
 #include <system_error>
+#include <utility>
 
 namespace pf {
 namespace {
 
 using detail::withSuffix;
 
-sqlite3* openFile(const std::filesystem::path& path, int flags, const std::string& vfs)
+// Every entry of the store's backup; none when there is no backup, or it does not read whole.
+template <typename Entries>
+std::optional<Entries> readBackup(const std::filesystem::path& store, const std::string& vfs)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return nullptr;
+    const auto path = StoreBackup::pathFor(store);
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) {
+        return std::nullopt;
     }
-    return db;
+    const auto opened = detail::openDatabase(path, SQLITE_OPEN_READONLY, vfs);
+    if (opened.db == nullptr) {
+        return std::nullopt;
+    }
+    std::string reason;
+    auto entries = detail::readAllEntries<Entries>(opened.db, reason);
+    sqlite3_close_v2(opened.db);
+    return entries;
 }
 
 // Copies every page of source into the file at path, in one step.
 bool copyInto(sqlite3* source, const std::filesystem::path& path, const std::string& vfs, std::string& error)
 {
-    sqlite3* copy = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    sqlite3* copy = detail::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs).db;
     if (copy == nullptr) {
         error = "cannot create " + path.string();
         return false;
@@ -74,27 +86,14 @@ Result<bool> StoreBackup::write(sqlite3* source, const std::filesystem::path& st
 
 std::optional<StoreDatabase::Changes> StoreBackup::read(const std::filesystem::path& store, const std::string& vfs)
 {
-    const auto path = pathFor(store);
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
-        return std::nullopt;
-    }
-    sqlite3* db = openFile(path, SQLITE_OPEN_READONLY, vfs);
-    if (db == nullptr) {
-        return std::nullopt;
-    }
-    StoreDatabase::Changes entries;
-    {
-        detail::SqliteStatement statement(db, "SELECT key, value FROM entries");
-        while (statement.step()) {
-            entries.emplace(statement.column(0), statement.column(1));
-        }
-        if (!statement.done()) {
-            entries.clear();
-        }
-    }
-    sqlite3_close_v2(db);
-    return entries.empty() ? std::nullopt : std::optional(std::move(entries));
+    auto entries = readBackup<StoreDatabase::Changes>(store, vfs);
+    return entries && !entries->empty() ? std::move(entries) : std::nullopt;
+}
+
+bool StoreBackup::holds(const std::filesystem::path& store, const std::string& vfs,
+                        const StoreDatabase::Entries& entries)
+{
+    return readBackup<StoreDatabase::Entries>(store, vfs) == entries;
 }
 
 } // namespace pf

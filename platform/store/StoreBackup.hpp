@@ -21,6 +21,9 @@ public:
     static Result<bool> write(sqlite3* source, const std::filesystem::path& store, const std::string& vfs);
     // The entries of the store's backup; none when there is no backup, or it does not read whole.
     static std::optional<StoreDatabase::Changes> read(const std::filesystem::path& store, const std::string& vfs);
+    // Whether the store's backup reads whole and holds exactly these entries, no more, no fewer.
+    static bool holds(const std::filesystem::path& store, const std::string& vfs,
+                      const StoreDatabase::Entries& entries);
 };
 
 } // namespace pf

@@ -5,6 +5,8 @@
 #include "platform/store/StoreFailureLog.hpp"
 #include "platform/store/StoreSalvage.hpp"
 #include "platform/store/StoreSwap.hpp"
+#include "platform/store/detail/DatabaseOpen.hpp"
+#include "platform/store/detail/EntriesRead.hpp"
 #include "platform/store/detail/FileSync.hpp"
 #include "platform/store/detail/SqliteStatement.hpp"
 #include "platform/store/detail/StoreSchema.hpp"
@@ -17,9 +19,9 @@
 namespace pf {
 namespace {
 
+using detail::OpenedDatabase;
 using detail::queryText;
 using detail::SqliteStatement;
-using detail::withSuffix;
 
 bool isCorruption(int rc)
 {
@@ -27,22 +29,11 @@ bool isCorruption(int rc)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-struct Opened {
-    sqlite3* db = nullptr;
-    int rc = SQLITE_OK;
-    std::string error;
-};
-
 // Opens the file, sets the journal and sync modes, makes the table and checks the file.
-Opened openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
+OpenedDatabase openAndPrepare(const std::filesystem::path& path, const std::string& vfs)
 {
-    Opened opened;
-    opened.rc = sqlite3_open_v2(path.c_str(), &opened.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                vfs.empty() ? nullptr : vfs.c_str());
-    if (opened.rc != SQLITE_OK) {
-        opened.error = detail::sqliteReason(opened.rc, opened.db);
-        sqlite3_close_v2(opened.db);
-        opened.db = nullptr;
+    OpenedDatabase opened = detail::openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (opened.db == nullptr) {
         return opened;
     }
     sqlite3_extended_result_codes(opened.db, 1);
@@ -92,13 +83,13 @@ Result<std::shared_ptr<StoreDatabase>> StoreDatabase::open(const std::filesystem
             "store \"" + options.name + "\": " + path.string() +
                 ": finished the salvage an interrupted run left; damaged database moved to " + (*resumed)->string());
     }
-    Opened opened = openAndPrepare(path, options.vfs);
+    OpenedDatabase opened = openAndPrepare(path, options.vfs);
     const bool sound = opened.db != nullptr;
     if (opened.db == nullptr && isCorruption(opened.rc)) {
         const StoreSalvage salvage = StoreSalvage::read(path, options.vfs);
         const auto rebuilt = StoreSwap::buildPath(path);
         detail::removeDatabaseFiles(rebuilt);
-        Opened fresh = openAndPrepare(rebuilt, options.vfs);
+        OpenedDatabase fresh = openAndPrepare(rebuilt, options.vfs);
         if (fresh.db == nullptr) {
             return Error{rebuilt.string() + ": cannot make the new store: " + fresh.error};
         }
@@ -129,6 +120,9 @@ void StoreDatabase::backUpOnce(const Entries& entries)
         return;
     }
     m_backedUp = true;
+    if (StoreBackup::holds(m_path, m_options.vfs, entries)) {
+        return;
+    }
     if (auto written = StoreBackup::write(m_db, m_path, m_options.vfs); !written) {
         reportFailure("backup", "", written.error());
     }
@@ -240,16 +234,13 @@ std::optional<std::vector<std::string>> StoreDatabase::keys() const
 
 std::optional<StoreDatabase::Entries> StoreDatabase::readWhole()
 {
-    SqliteStatement statement(m_db, "SELECT key, value FROM entries");
-    Entries entries;
-    while (statement.step()) {
-        entries.emplace(statement.column(0), statement.column(1));
-    }
-    if (!statement.done()) {
-        reportFailure("read", " (all entries)", statement.error());
+    std::string reason;
+    auto entries = detail::readAllEntries<Entries>(m_db, reason);
+    if (!entries) {
+        reportFailure("read", " (all entries)", reason);
         return std::nullopt;
     }
-    backUpOnce(entries);
+    backUpOnce(*entries);
     return entries;
 }
 

@@ -60,8 +60,8 @@ public:
     // All keys, in byte order; none when they cannot be listed.
     std::optional<std::vector<std::string>> keys() const;
     // Every entry, read in one transaction; none when they cannot be read. The first whole read of a store that
-    // opened sound copies it to its backup (StoreBackup), which a later salvage draws on; an empty store is not
-    // copied, so that it never replaces a backup with entries.
+    // opened sound copies it to its backup (StoreBackup), which a later salvage draws on, unless the backup already
+    // holds exactly these entries; an empty store is not copied, so that it never replaces a backup with entries.
     std::optional<Entries> readWhole();
     // Whether the file at path is no longer the one open (deleted, renamed or replaced). Writes then fail.
     bool hasMoved() const;

@@ -1,6 +1,8 @@
 #include "platform/store/StoreSalvage.hpp"
 
 #include "platform/store/StoreBackup.hpp"
+#include "platform/store/detail/DatabaseOpen.hpp"
+#include "platform/store/detail/EntriesRead.hpp"
 #include "platform/store/detail/SqliteStatement.hpp"
 #include "platform/store/detail/StorePageScanner.hpp"
 
@@ -34,8 +36,8 @@ std::string readHead(const std::filesystem::path& path)
 StoreSalvage StoreSalvage::read(const std::filesystem::path& path, const std::string& vfs)
 {
     StoreSalvage salvage;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
+    sqlite3* db = detail::openDatabase(path, SQLITE_OPEN_READONLY, vfs).db;
+    if (db == nullptr) {
         salvage.m_unreadable = true;
     } else {
         salvage.walk(db, true);
@@ -58,10 +60,7 @@ void StoreSalvage::walk(sqlite3* db, bool ascending)
     detail::SqliteStatement byAge(db, "SELECT key, value FROM entries ORDER BY " + order + ", rowid DESC");
     detail::SqliteStatement byKey(db, "SELECT key, value FROM entries ORDER BY " + order);
     detail::SqliteStatement& statement = byAge.ok() ? byAge : byKey;
-    while (statement.step()) {
-        m_entries.emplace(statement.column(0), statement.column(1));
-    }
-    m_unreadable = !statement.done();
+    m_unreadable = !detail::readEntryRows(statement, m_entries);
 }
 
 // Adds the entries of keys not found yet; returns how many.

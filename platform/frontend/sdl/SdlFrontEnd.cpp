@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -89,6 +90,36 @@ bool isSoftwareRasteriser(const std::string& glRenderer)
         }
     }
     return false;
+}
+
+// The redrawn rectangles (whole stage pixels) as SDL rectangles, clipped to the stage.
+std::vector<SDL_Rect> stageRects(const std::vector<Rectangle>& region, PixelSize stage)
+{
+    const SDL_Rect bounds{0, 0, stage.width, stage.height};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(region.size());
+    for (const Rectangle& r : region) {
+        const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                            static_cast<int>(r.height)};
+        SDL_Rect clipped;
+        if (SDL_IntersectRect(&rect, &bounds, &clipped)) {
+            rects.push_back(clipped);
+        }
+    }
+    return rects;
+}
+
+// Whether a surface keeps its pixels as the stage does: 32 bits, 0xAARRGGBB in native order (the window ignores
+// alpha, and the stage is opaque).
+bool hasStageLayout(const SDL_Surface& surface)
+{
+    const Uint32 format = surface.format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;
+}
+
+bool contains(const SDL_Surface& surface, const SDL_Rect& rect)
+{
+    return rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= surface.w && rect.y + rect.h <= surface.h;
 }
 
 } // namespace
@@ -436,20 +467,18 @@ void SdlFrontEnd::upload(const std::vector<Rectangle>& region)
     const unsigned char* pixels = m_surface.pixels();
     const int stride = m_surface.stride();
     bool failed = false;
-    if (m_textureStale) {
+    if (m_textureStale || m_textureBehind) {
         failed = SDL_UpdateTexture(m_texture, nullptr, pixels, stride) != 0;
-        m_textureStale = failed;
     } else {
-        for (const Rectangle& r : region) {
-            const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                                static_cast<int>(r.height)};
+        for (const SDL_Rect& rect : stageRects(region, m_textureSize)) {
             const unsigned char* first = pixels + std::size_t(rect.y) * stride + std::size_t(rect.x) * 4;
             failed = SDL_UpdateTexture(m_texture, &rect, first, stride) != 0 || failed;
         }
     }
+    m_textureStale = failed;
+    m_textureBehind = false;
     if (failed) {
         log(Level::Error, "frontend", std::string("cannot upload the stage: ") + SDL_GetError());
-        m_textureStale = true;
     }
 }
 
@@ -461,12 +490,8 @@ void SdlFrontEnd::present()
     if (!m_surface.pixels() || !prepareTexture(size)) {
         return;
     }
-    const bool changed = !region.empty() || m_textureStale;
     const bool whole = m_textureStale || m_showAgain;
-    if (changed) {
-        upload(region);
-    }
-    if (!changed && !m_showAgain) {
+    if (region.empty() && !whole) {
         return;
     }
     m_showAgain = false;
@@ -477,7 +502,14 @@ void SdlFrontEnd::present()
     const SDL_Rect target{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
                           static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
     const bool unscaled = target.w == size.width && target.h == size.height;
-    if (!whole && unscaled && isSoftwareRenderer()) {
+    const bool partial = !whole && unscaled && isSoftwareRenderer();
+    if (partial && showInWindowSurface(region, target)) {
+        return;
+    }
+    if (!region.empty() || m_textureStale || m_textureBehind) {
+        upload(region);
+    }
+    if (partial) {
         presentRegion(region, target);
         return;
     }
@@ -493,20 +525,61 @@ bool SdlFrontEnd::isSoftwareRenderer() const
     return SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+bool SdlFrontEnd::showInWindowSurface(const std::vector<Rectangle>& region, const SDL_Rect& target)
+{
+    // The software renderer draws into this same surface, which keeps what the last frames left there; the texture
+    // misses these rectangles until its next upload, which is then whole.
+    SDL_Surface* window = windowSurface();
+    if (!window || !hasStageLayout(*window) || !contains(*window, target)) {
+        return false;
+    }
+    const unsigned char* pixels = m_surface.pixels();
+    const auto stride = static_cast<std::size_t>(m_surface.stride());
+    const auto pitch = static_cast<std::size_t>(window->pitch);
+    auto* windowPixels = static_cast<unsigned char*>(window->pixels);
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& from : stageRects(region, m_textureSize)) {
+        const SDL_Rect to{target.x + from.x, target.y + from.y, from.w, from.h};
+        for (int row = 0; row < from.h; ++row) {
+            std::memcpy(windowPixels + std::size_t(to.y + row) * pitch + std::size_t(to.x) * 4,
+                        pixels + std::size_t(from.y + row) * stride + std::size_t(from.x) * 4, std::size_t(from.w) * 4);
+        }
+        shown.push_back(to);
+    }
+    m_textureBehind = true;
+    showWindowRects(shown);
+    return true;
+}
+
+SDL_Surface* SdlFrontEnd::windowSurface()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        if (!m_windowSurfaceFailing) {
+            log(Level::Error, "frontend", std::string("cannot reach the window's surface: ") + SDL_GetError());
+        }
+        m_showAgain = true;
+    }
+    m_windowSurfaceFailing = !surface;
+    return surface;
+}
+
 void SdlFrontEnd::presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target)
 {
     // The software renderer draws into the window's framebuffer, which keeps what the last frames left there: the
     // redrawn rectangles are copied there and only they are sent to the screen.
     std::vector<SDL_Rect> shown;
-    shown.reserve(region.size());
-    for (const Rectangle& r : region) {
-        const SDL_Rect from{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                            static_cast<int>(r.height)};
+    for (const SDL_Rect& from : stageRects(region, m_textureSize)) {
         const SDL_Rect to{target.x + from.x, target.y + from.y, from.w, from.h};
         SDL_RenderCopy(m_renderer, m_texture, &from, &to);
         shown.push_back(to);
     }
     SDL_RenderFlush(m_renderer);
+    showWindowRects(shown);
+}
+
+void SdlFrontEnd::showWindowRects(const std::vector<SDL_Rect>& shown)
+{
     if (SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())) != 0) {
         log(Level::Error, "frontend", std::string("cannot show the stage: ") + SDL_GetError());
         m_showAgain = true;

@@ -15,11 +15,13 @@
 namespace pf {
 
 // The runtime in an SDL window. The stage, of the simulated screen size (default: the drawable size), is drawn into a
-// cairo surface, uploaded to a streaming texture and shown scaled to fit, centred between black bands. The left mouse
+// cairo surface, uploaded to a streaming texture and shown scaled to fit, centred between black bands; with SDL's
+// software renderer and an unscaled stage, a frame that redrew only some rectangles copies them straight into the
+// window's surface and shows only them, and the texture catches up before it is next drawn from. The left mouse
 // button, or the first finger on a touch screen, is the primary touch, and the mouse hovers with no button down; Escape
 // and the Android back key are Back; F1 and the menu keys are Menu; minimising (and going to the background, and losing
 // the focus when asked) deactivates the app. The loop sleeps in SDL_WaitEventTimeout until the next frame or timer; on
-// a virtual clock it jumps there instead. Only what changed is drawn and uploaded; a frame in which nothing changed is
+// a virtual clock it jumps there instead. Only what changed is drawn and shown; a frame in which nothing changed is
 // not shown again. Without a hardware renderer (OpenGL over a software rasteriser) SDL's software renderer is used,
 // unless SDL_RENDER_DRIVER names one.
 class SdlFrontEnd final : public FrontEnd {
@@ -30,7 +32,7 @@ public:
         PixelSize window{960, 640};
         std::optional<PixelSize> screen{};
         bool focusLossDeactivates = false;
-        // Every frame draws and uploads the whole stage, not only what changed.
+        // Every frame draws and shows the whole stage, not only what changed.
         bool fullRedraw = false;
         std::string title = "Pelmo";
     };
@@ -68,10 +70,19 @@ private:
     void makeRenderer();
     // Makes the stage texture when missing or of another size; false when it cannot.
     bool prepareTexture(PixelSize size);
+    // Uploads the redrawn rectangles, or the whole stage when the texture is stale or behind.
     void upload(const std::vector<Rectangle>& region);
     bool isSoftwareRenderer() const;
-    // Shows only the redrawn rectangles, unscaled at target's origin (software renderer only).
+    // Copies the redrawn rectangles straight into the window's surface, unscaled at target's origin, and shows only
+    // them (software renderer only); false, having shown nothing, when that surface cannot take them.
+    bool showInWindowSurface(const std::vector<Rectangle>& region, const SDL_Rect& target);
+    // The window's surface, fetched anew (a resize replaces it); null, logged once per failure streak, when SDL
+    // cannot give it.
+    SDL_Surface* windowSurface();
+    // Shows only the redrawn rectangles from the texture, unscaled at target's origin (software renderer only).
     void presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target);
+    // Sends these rectangles of the window's surface to the screen.
+    void showWindowRects(const std::vector<SDL_Rect>& shown);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
@@ -80,6 +91,10 @@ private:
     PixelSize m_textureSize;
     // The texture holds nothing yet: the next upload is whole.
     bool m_textureStale = true;
+    // Frames went straight to the window's surface: the texture lags behind the stage, the next upload is whole.
+    bool m_textureBehind = false;
+    // The last attempt to get the window's surface failed (and was logged).
+    bool m_windowSurfaceFailing = false;
     // The window must be shown again even if nothing changed.
     bool m_showAgain = true;
     StageSurface m_surface;

@@ -5,11 +5,16 @@
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyEvent.hpp"
 #include "platform/events/PointerEvent.hpp"
+#include "platform/frontend/StageSurface.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -62,6 +67,23 @@ protected:
             frontEnd.handleEvent(step.event);
             EXPECT_EQ(entries, step.expected);
         }
+    }
+
+    // A box on the stage, drawn in one colour.
+    std::shared_ptr<Sprite> addBox(double x, double y, double size)
+    {
+        auto box = std::make_shared<Sprite>();
+        box->setX(x);
+        box->setY(y);
+        paint(*box, size, 0xFF0000);
+        t.stage().addChild(box);
+        return box;
+    }
+    static void paint(Sprite& box, double size, std::uint32_t rgb)
+    {
+        box.graphics().clear();
+        box.graphics().beginFill(rgb);
+        box.graphics().drawRect(0, 0, size, size);
     }
 
     test::TestRuntime t;
@@ -125,6 +147,33 @@ SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0)
     event.key.repeat = repeat;
     return event;
 }
+
+std::uint32_t pixelAt(const unsigned char* pixels, int pitch, int x, int y)
+{
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, pixels + std::size_t(y) * pitch + std::size_t(x) * 4, 4);
+    return pixel;
+}
+
+std::uint32_t pixelAt(const SDL_Surface& surface, int x, int y)
+{
+    return pixelAt(static_cast<const unsigned char*>(surface.pixels), surface.pitch, x, y);
+}
+
+std::uint32_t rgbOf(std::uint32_t pixel)
+{
+    return pixel & 0xFFFFFF;
+}
+
+// The whole stage as a full redraw draws it.
+struct StageImage {
+    explicit StageImage(Stage& stage) { surface.renderFull(stage); }
+    std::uint32_t pixelAt(int x, int y) const { return pf::pixelAt(surface.pixels(), surface.stride(), x, y); }
+    std::uint32_t rgbAt(int x, int y) const { return rgbOf(pixelAt(x, y)); }
+    StageSurface surface;
+};
+
+constexpr std::uint32_t Untouched = 0x123456;
 
 TEST_F(SdlFrontEndTest, StartsRunsAFewFramesAndStops)
 {
@@ -288,6 +337,138 @@ TEST_F(SdlFrontEndTest, KeysMapToBackAndMenu)
     EXPECT_EQ(entries, (Entries{codeOf(Keys::Back), codeOf(Keys::Back), codeOf(Keys::Menu), codeOf(Keys::Menu),
                                 codeOf(Keys::Menu), codeOf(Keys::Left), codeOf(SDLK_a)}));
     EXPECT_TRUE(t.logContains("back key not prevented: no default action"));
+}
+
+// A 100x100 stage in a 200x100 window: shown unscaled, 50 pixels from the left.
+TEST_F(SdlFrontEndTest, APartialFrameCopiesTheRedrawnPixelsIntoTheWindowSurfaceAndLeavesTheRest)
+{
+    auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
+    ASSERT_EQ(frontEnd->rendererName(), "software");
+    auto box = addBox(10, 10, 20);
+    frontEnd->present();
+    SDL_Surface* window = SDL_GetWindowSurface(frontEnd->window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->format->format, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillRect(window, nullptr, Untouched);
+
+    paint(*box, 20, 0x0000FF);
+    frontEnd->present();
+
+    // The stage's bytes as they stand: the renderer's copy would clear the alpha byte the window does not use.
+    const StageImage stage(t.stage());
+    int copied = 0;
+    for (int y = 0; y < window->h; ++y) {
+        for (int x = 0; x < window->w; ++x) {
+            const std::uint32_t shown = pixelAt(*window, x, y);
+            const bool onStage = x >= 50 && x < 150;
+            if (!onStage || shown == Untouched) {
+                ASSERT_EQ(shown, Untouched) << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(shown, stage.pixelAt(x - 50, y)) << x << "," << y;
+            ++copied;
+        }
+    }
+    for (auto [x, y] : {std::pair{10, 10}, {29, 29}, {20, 20}}) {
+        EXPECT_EQ(rgbOf(pixelAt(*window, 50 + x, y)), 0x0000FFu) << x << "," << y;
+    }
+    EXPECT_EQ(rgbOf(pixelAt(*window, 50 + 90, 90)), Untouched);
+    EXPECT_GE(copied, 20 * 20);
+}
+
+TEST_F(SdlFrontEndTest, AWholePresentAfterPartialFramesShowsTheCurrentStage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SdlFrontEnd&)> showWhole;
+    };
+    const Case cases[] = {
+        {"expose", [](SdlFrontEnd& frontEnd) { frontEnd.handleEvent(windowEvent(frontEnd, SDL_WINDOWEVENT_EXPOSED)); }},
+        {"resize",
+         [](SdlFrontEnd& frontEnd) {
+             SDL_SetWindowSize(frontEnd.window(), 240, 100);
+             SDL_Event event;
+             while (SDL_PollEvent(&event)) {
+                 frontEnd.handleEvent(event);
+             }
+         }},
+        {"render targets reset",
+         [](SdlFrontEnd& frontEnd) {
+             frontEnd.handleEvent(simple(SDL_RENDER_TARGETS_RESET));
+             frontEnd.present();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.stage().removeChildren();
+        auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
+        auto box = addBox(10, 10, 20);
+        frontEnd->present();
+        for (std::uint32_t rgb : {0x0000FF, 0x00FF00}) {
+            paint(*box, 20, rgb);
+            frontEnd->present();
+        }
+        SDL_Surface* window = SDL_GetWindowSurface(frontEnd->window());
+        SDL_FillRect(window, nullptr, Untouched);
+
+        c.showWhole(*frontEnd);
+
+        window = SDL_GetWindowSurface(frontEnd->window());
+        const int left = (window->w - 100) / 2;
+        const StageImage stage(t.stage());
+        ASSERT_EQ(stage.rgbAt(15, 15), 0x00FF00u);
+        for (int y = 0; y < window->h; ++y) {
+            for (int x = 0; x < window->w; ++x) {
+                const bool onStage = x >= left && x < left + 100;
+                ASSERT_EQ(rgbOf(pixelAt(*window, x, y)), onStage ? stage.rgbAt(x - left, y) : 0u) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Gives a surface another pixel format of the same size until it goes.
+class OtherFormat {
+public:
+    OtherFormat(SDL_Surface& surface, Uint32 format)
+        : m_surface(surface)
+        , m_original(surface.format)
+    {
+        m_surface.format = SDL_AllocFormat(format);
+    }
+    ~OtherFormat()
+    {
+        SDL_FreeFormat(m_surface.format);
+        m_surface.format = m_original;
+    }
+    OtherFormat(const OtherFormat&) = delete;
+    OtherFormat& operator=(const OtherFormat&) = delete;
+
+private:
+    SDL_Surface& m_surface;
+    SDL_PixelFormat* m_original;
+};
+
+TEST_F(SdlFrontEndTest, AWindowSurfaceOfAnotherLayoutGetsItsPixelsFromTheRenderer)
+{
+    auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
+    auto box = addBox(10, 10, 20);
+    SDL_Surface* window = SDL_GetWindowSurface(frontEnd->window());
+    ASSERT_NE(window, nullptr);
+    // Red and blue change places in this layout: a copy of the stage's bytes would show the box red.
+    const OtherFormat abgr(*window, SDL_PIXELFORMAT_ABGR8888);
+    frontEnd->present();
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0x12, 0x34, 0x56));
+
+    paint(*box, 20, 0x0000FF);
+    frontEnd->present();
+
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(pixelAt(*window, 50 + 20, 20), window->format, &r, &g, &b);
+    EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{0, 0, 255}));
+    SDL_GetRGB(pixelAt(*window, 50 + 90, 90), window->format, &r, &g, &b);
+    EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{0x12, 0x34, 0x56}));
 }
 
 } // namespace

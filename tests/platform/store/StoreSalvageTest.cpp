@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace pf {
@@ -357,6 +358,60 @@ TEST_F(StoreSalvageTest, TheBackupIsMadeOnceASessionOfAStoreWithEntries)
     EXPECT_TRUE(filesNamed("saves.sqlite.backup-").empty()) << "the copy is made under another name and renamed";
     EXPECT_FALSE(std::filesystem::exists(backup.string() + "-wal")) << "the backup reads without journal files";
     EXPECT_FALSE(std::filesystem::exists(backup.string() + "-shm"));
+}
+
+// A start whose store holds what its backup holds leaves the backup file alone; any other backup is written anew.
+TEST_F(StoreSalvageTest, TheBackupIsWrittenOnlyWhenItDiffersFromTheStore)
+{
+    struct Case {
+        const char* between;
+        std::function<void()> change;
+        bool rewritten;
+    };
+    const auto backup = StoreBackup::pathFor(m_store);
+    const std::vector<Case> cases = {
+        {"a start that changed nothing", [this] { open(); }, false},
+        {"a changed record",
+         [this] {
+             write({{"7", "char:3"}});
+         },
+         true},
+        {"a deleted record",
+         [this] {
+             write({{"7", std::nullopt}});
+         },
+         true},
+        {"an added record",
+         [this] {
+             write({{"60", "char:3"}});
+         },
+         true},
+        {"a backup holding other bytes", [&] { writeFile(backup, "not a database"); }, true},
+        {"a truncated backup", [&] { writeFile(backup, readFile(backup).substr(0, readFile(backup).size() / 2)); },
+         true},
+        {"a missing backup", [&] { std::filesystem::remove(backup); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        startOver();
+        write(players("one"));
+        ASSERT_TRUE(open());
+        c.change();
+        struct stat before = {};
+        const bool existed = ::stat(backup.c_str(), &before) == 0;
+        const std::string bytes = readFile(backup);
+
+        ASSERT_TRUE(open());
+        struct stat after = {};
+        ASSERT_EQ(::stat(backup.c_str(), &after), 0);
+        const bool sameFile = existed && after.st_ino == before.st_ino &&
+                              after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                              after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && readFile(backup) == bytes;
+        EXPECT_EQ(sameFile, !c.rewritten);
+        const auto backedUp = StoreBackup::read(m_store, {});
+        EXPECT_EQ(backedUp, stored());
+        EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    }
 }
 
 TEST_F(StoreSalvageTest, ABackupThatCannotBeWrittenIsSaidAndTheStoreWorksOn)
