@@ -208,6 +208,31 @@ cairo_line_join_t joinOf(JointStyle joints)
     return CAIRO_LINE_JOIN_ROUND;
 }
 
+bool covers(const Rectangle& outer, const Rectangle& inner)
+{
+    return outer.left() <= inner.left() && outer.top() <= inner.top() && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+// Shapes, sprites, clips and containers draw only their vector shapes and children; pictures, text and other
+// kinds of object draw content of their own.
+bool drawsContent(const DisplayObject& object)
+{
+    switch (object.kind()) {
+    case DisplayKind::Shape:
+    case DisplayKind::Sprite:
+    case DisplayKind::MovieClip:
+    case DisplayKind::Container:
+    case DisplayKind::Stage:
+        return false;
+    case DisplayKind::Object:
+    case DisplayKind::Bitmap:
+    case DisplayKind::TextField:
+        break;
+    }
+    return true;
+}
+
 // A colour transform that keeps every alpha within 0..1 unclamped, so that an alpha applied after it is the same
 // as one folded into it.
 bool keepsAlphaInRange(const ColorTransform& ct)
@@ -220,8 +245,8 @@ bool keepsAlphaInRange(const ColorTransform& ct)
 // transforms that push alphas out of range.
 bool countPaints(const DisplayObject& object, int& paints)
 {
-    if (object.kind() == DisplayKind::Bitmap || object.kind() == DisplayKind::TextField ||
-        !object.filterList().empty() || object.mask() != nullptr || !keepsAlphaInRange(object.colorTransform())) {
+    if (drawsContent(object) || !object.filterList().empty() || object.mask() != nullptr ||
+        !keepsAlphaInRange(object.colorTransform())) {
         return false;
     }
     if (const Graphics* graphics = object.vectorGraphics()) {
@@ -337,19 +362,35 @@ void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& 
     cairo_t* cr = cairo_create(target);
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
+    m_pass = StagePass{{0, 0, static_cast<double>(cairo_image_surface_get_width(target)),
+                        static_cast<double>(cairo_image_surface_get_height(target))},
+                       kept,
+                       cr,
+                       background};
+    render(stage, cr, Matrix{}, stage.quality());
+    fillBackground();
+    m_pass.reset();
+    noteStatus(cr);
+    cairo_destroy(cr);
+}
+
+void Renderer::fillBackground()
+{
+    if (!m_pass || m_pass->filled) {
+        return;
+    }
+    m_pass->filled = true;
+    cairo_t* cr = m_pass->target;
+    const std::uint32_t background = m_pass->background;
+    const Rectangle& kept = m_pass->kept;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
                          (background & 0xFF) / 255.0);
     cairo_rectangle(cr, kept.x, kept.y, kept.width, kept.height);
     cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    m_pass = StagePass{{0, 0, static_cast<double>(cairo_image_surface_get_width(target)),
-                        static_cast<double>(cairo_image_surface_get_height(target))},
-                       kept};
-    render(stage, cr, Matrix{}, stage.quality());
-    m_pass.reset();
-    noteStatus(cr);
-    cairo_destroy(cr);
+    cairo_restore(cr);
 }
 
 cairo_surface_t* Renderer::scratchLike(cairo_surface_t* surface)
@@ -401,6 +442,7 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
         return;
     }
 
+    fillBackground();
     cairo_save(cr);
     cairo_pattern_t* content = nullptr;
     if (filtered) {
@@ -481,6 +523,11 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
     if (picture.surface == nullptr) {
         return false;
     }
+    // An opaque picture over all the kept pixels, painted first, takes the place of the background.
+    if (!(picture.opaque && !m_pass->filled && covers(area, m_pass->kept))) {
+        fillBackground();
+    }
+    m_pass->filled = true;
     cairo_save(cr);
     // Painted at a whole-pixel offset, a picture comes out alike under any clip: only the kept pixels are painted.
     clipToDevice(cr, m_pass->kept.intersection(area));
@@ -497,6 +544,10 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
 
 void Renderer::drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct)
 {
+    if (!drawsContent(object)) {
+        return;
+    }
+    fillBackground();
     cairo_save(cr);
     if (ct.isIdentity() || object.vectorGraphics() != nullptr) {
         setMatrix(cr, toDevice);
@@ -535,6 +586,9 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
         const bool stroked = !asMask && path.line.hasStroke();
         if (!filled && !stroked) {
             continue;
+        }
+        if (!asMask) {
+            fillBackground();
         }
         addPath(cr, path);
         if (filled) {

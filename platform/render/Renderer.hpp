@@ -55,10 +55,13 @@ private:
 
     // Draws one rectangle's pass on the scratch surface and copies the rectangle into the surface.
     void renderPass(Stage& stage, cairo_surface_t* surface, const Rectangle& asked, std::uint32_t background);
-    // Draws the stage inside the clip, the kept rectangle (the pixels the pass is for) filled with the background
-    // first.
+    // Draws the stage inside the clip over the kept rectangle (the pixels the pass is for) filled with the
+    // background.
     void drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& kept,
                   std::uint32_t background);
+    // In a pass, fills the kept rectangle with the background unless done: called before anything is painted on
+    // the pass's target, and never while a group is open on it.
+    void fillBackground();
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
 
@@ -85,10 +88,14 @@ private:
     // While set, objects whose recorded drawn area misses it are skipped (stage space, stage renders only).
     std::optional<Rectangle> m_cullTo;
     cairo_status_t m_status = CAIRO_STATUS_SUCCESS;
-    // A pass of a stage render, in device space: the stage's rectangle and the pixels the pass keeps.
+    // A pass of a stage render, in device space: the stage's rectangle and the pixels the pass keeps, which are
+    // filled with the background just before the first paint (unless that paint covers them all).
     struct StagePass {
         Rectangle stage;
         Rectangle kept;
+        cairo_t* target = nullptr;
+        std::uint32_t background = 0;
+        bool filled = false;
     };
     // While set, shapes may be painted from pictures.
     std::optional<StagePass> m_pass;
