@@ -582,8 +582,12 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
         if (path.commands.empty()) {
             continue;
         }
-        const bool filled = path.fill.kind != FillStyle::Kind::None;
-        const bool stroked = !asMask && path.line.hasStroke();
+        // A solid colour of no alpha paints nothing (a mask takes the filled shape whatever its alpha).
+        const bool filled = path.fill.kind == FillStyle::Kind::Gradient ||
+                            (path.fill.kind == FillStyle::Kind::Solid &&
+                             (asMask || context.transformColor(path.fill.color, path.fill.alpha)[3] > 0.0));
+        const bool stroked = !asMask && path.line.hasStroke() &&
+                             context.transformColor(path.line.color, path.line.alpha)[3] > 0.0;
         if (!filled && !stroked) {
             continue;
         }
