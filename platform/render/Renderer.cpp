@@ -214,6 +214,56 @@ bool covers(const Rectangle& outer, const Rectangle& inner)
            inner.bottom() <= outer.bottom();
 }
 
+// A solid colour of no alpha paints nothing (a mask takes the filled shape whatever its alpha).
+bool fills(const GraphicsPath& path, const RenderContext& context, bool asMask)
+{
+    return path.fill.kind == FillStyle::Kind::Gradient ||
+           (path.fill.kind == FillStyle::Kind::Solid &&
+            (asMask || context.transformColor(path.fill.color, path.fill.alpha)[3] > 0.0));
+}
+
+bool strokes(const GraphicsPath& path, const RenderContext& context)
+{
+    return path.line.hasStroke() && context.transformColor(path.line.color, path.line.alpha)[3] > 0.0;
+}
+
+// Whether each subpath runs along the device's axes only, its closing side included: cairo fills such a path
+// as boxes, which any clip cuts exactly.
+bool isAxisAligned(const GraphicsPath& path, const Matrix& toDevice)
+{
+    if (toDevice.b != 0.0 || toDevice.c != 0.0) {
+        return false;
+    }
+    auto along = [](Point from, Point to) { return from.x == to.x || from.y == to.y; };
+    Point start{};
+    Point pen{};
+    for (const PathCommand& command : path.commands) {
+        if (command.kind == PathCommand::Kind::MoveTo) {
+            if (!along(pen, start)) {
+                return false;
+            }
+            start = pen = command.points[0];
+        } else if (command.kind == PathCommand::Kind::LineTo && along(pen, command.points[0])) {
+            pen = command.points[0];
+        } else {
+            return false;
+        }
+    }
+    return along(pen, start);
+}
+
+// Whether the shape paints a path whose pixels a clip could change: anything but fills along the axes.
+bool paintsClipDependently(const Graphics& graphics, const Matrix& toDevice, const ColorTransform& ct)
+{
+    const RenderContext context(nullptr, RenderQuality::High, ct);
+    return std::ranges::any_of(graphics.paths(), [&](const GraphicsPath& path) {
+        if (path.commands.empty()) {
+            return false;
+        }
+        return strokes(path, context) || (fills(path, context, false) && !isAxisAligned(path, toDevice));
+    });
+}
+
 // Shapes, sprites, clips and containers draw only their vector shapes and children; pictures, text and other
 // kinds of object draw content of their own.
 bool drawsContent(const DisplayObject& object)
@@ -334,12 +384,20 @@ void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangl
 {
     const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
                           static_cast<double>(cairo_image_surface_get_height(surface))};
-    cairo_surface_t* scratch = scratchLike(surface);
-    if (scratch == nullptr) {
-        return;
-    }
     const Rectangle reach = withMargin(asked, whole);
     m_cullTo = reach;
+    m_quality = stage.quality();
+    if (paintsWithin(stage, Matrix{}, {}, asked, whole, true)) {
+        // No paint a clip could change crosses the rectangle's sides: the pass is drawn in place.
+        drawPass(stage, surface, asked, asked, background);
+        m_cullTo.reset();
+        return;
+    }
+    cairo_surface_t* scratch = scratchLike(surface);
+    if (scratch == nullptr) {
+        m_cullTo.reset();
+        return;
+    }
     drawPass(stage, scratch, {whole.x, reach.y, whole.width, reach.height}, asked, background);
     m_cullTo.reset();
     cairo_surface_flush(scratch);
@@ -354,6 +412,51 @@ void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangl
     }
     cairo_surface_mark_dirty_rectangle(surface, static_cast<int>(asked.x), static_cast<int>(asked.y),
                                        static_cast<int>(asked.width), static_cast<int>(asked.height));
+}
+
+bool Renderer::paintsWithin(const DisplayObject& object, const Matrix& parentToDevice, const ColorTransform& parentCt,
+                            const Rectangle& kept, const Rectangle& stageArea, bool isRoot) const
+{
+    if (!isRoot && (!object.visible() || object.isMask() || !(object.alpha() > 0.0) || !object.drawnArea() ||
+                    !object.drawnArea()->intersects(*m_cullTo))) {
+        return true;
+    }
+    const Matrix toDevice = isRoot ? parentToDevice : object.matrix().concat(parentToDevice);
+    if (!toDevice.isInvertible()) {
+        return true;
+    }
+    if (!isRoot && (!object.filterList().empty() || object.mask() != nullptr)) {
+        return false;
+    }
+    const ColorTransform ct = isRoot ? parentCt : object.colorTransform().concat(parentCt);
+    const Graphics* graphics = object.vectorGraphics();
+    bool paints = drawsContent(object);
+    if (graphics != nullptr && paintsClipDependently(*graphics, toDevice, ct)) {
+        const auto picture = pictureArea(object, toDevice, stageArea);
+        // A picture made in the pass could push out one counted on here.
+        if (picture && !m_shapes.holds(object, toDevice, ct, m_quality, *picture)) {
+            return false;
+        }
+        paints = paints || !picture;
+    }
+    if (paints && !covers(kept, *object.drawnArea())) {
+        return false;
+    }
+    bool within = true;
+    detail::forEachShownChild(object, [&](const DisplayObject& child) {
+        within = within && paintsWithin(child, toDevice, ct, kept, stageArea, false);
+    });
+    return within;
+}
+
+std::optional<Rectangle> Renderer::pictureArea(const DisplayObject& object, const Matrix& toDevice,
+                                               const Rectangle& stageArea)
+{
+    if (!ShapeCache::paintsFromPicture(object)) {
+        return std::nullopt;
+    }
+    const auto extent = contentArea(object, toDevice);
+    return extent ? std::optional(roundOut(*extent).intersection(stageArea)) : std::nullopt;
 }
 
 void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& kept,
@@ -504,15 +607,15 @@ void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& 
 bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
                              const ColorTransform& ct)
 {
-    if (!m_pass || !ShapeCache::paintsFromPicture(object)) {
-        return false;
-    }
-    const auto extent = contentArea(object, toDevice);
-    if (!extent) {
+    if (!m_pass) {
         return false;
     }
     const Rectangle& stageArea = m_pass->stage;
-    const Rectangle area = roundOut(*extent).intersection(stageArea);
+    const auto picturing = pictureArea(object, toDevice, stageArea);
+    if (!picturing) {
+        return false;
+    }
+    const Rectangle& area = *picturing;
     const auto cap = static_cast<std::size_t>(KeptPictureStages * stageArea.width * stageArea.height * 4);
     const ShapeCache::Picture picture =
         m_shapes.picture(object, toDevice, ct, m_quality, area, cap, [&](cairo_t* pictureCr, const Matrix& toPicture) {
@@ -582,12 +685,8 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
         if (path.commands.empty()) {
             continue;
         }
-        // A solid colour of no alpha paints nothing (a mask takes the filled shape whatever its alpha).
-        const bool filled = path.fill.kind == FillStyle::Kind::Gradient ||
-                            (path.fill.kind == FillStyle::Kind::Solid &&
-                             (asMask || context.transformColor(path.fill.color, path.fill.alpha)[3] > 0.0));
-        const bool stroked = !asMask && path.line.hasStroke() &&
-                             context.transformColor(path.line.color, path.line.alpha)[3] > 0.0;
+        const bool filled = fills(path, context, asMask);
+        const bool stroked = !asMask && strokes(path, context);
         if (!filled && !stroked) {
             continue;
         }

@@ -62,6 +62,13 @@ private:
     // In a pass, fills the kept rectangle with the background unless done: called before anything is painted on
     // the pass's target, and never while a group is open on it.
     void fillBackground();
+    // Whether, in the pass keeping `kept`, every paint of the subtree that a clip could change lies within it: the
+    // pictures of still shapes do not count, nor paints of no alpha; filters and masks do not pass.
+    bool paintsWithin(const DisplayObject& object, const Matrix& parentToDevice, const ColorTransform& parentCt,
+                      const Rectangle& kept, const Rectangle& stageArea, bool isRoot) const;
+    // Where a still shape's picture lies on the stage; none when the shape is drawn directly.
+    static std::optional<Rectangle> pictureArea(const DisplayObject& object, const Matrix& toDevice,
+                                                const Rectangle& stageArea);
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
 

@@ -59,7 +59,7 @@ ShapeCache::Picture ShapeCache::picture(const DisplayObject& object, const Matri
     if (kept != m_entries.end()) {
         std::rotate(kept, kept + 1, m_entries.end());
         Entry& entry = m_entries.back();
-        if (holds(entry, object, toDevice, ct, quality, area)) {
+        if (isFor(entry, object, toDevice, ct, quality, area)) {
             entry.paintedIn = m_renders;
             return {entry.surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), entry.opaque};
         }
@@ -96,6 +96,14 @@ ShapeCache::Picture ShapeCache::drawAnew(const DisplayObject& object, const Matr
     return {m_entries.back().surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), opaque};
 }
 
+bool ShapeCache::holds(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
+                       RenderQuality quality, const Rectangle& area) const
+{
+    return std::ranges::any_of(m_entries, [&](const Entry& entry) {
+        return entry.serial == object.serial() && isFor(entry, object, toDevice, ct, quality, area);
+    });
+}
+
 std::size_t ShapeCache::bytes() const
 {
     std::size_t total = 0;
@@ -105,7 +113,7 @@ std::size_t ShapeCache::bytes() const
     return total;
 }
 
-bool ShapeCache::holds(const Entry& entry, const DisplayObject& object, const Matrix& toDevice,
+bool ShapeCache::isFor(const Entry& entry, const DisplayObject& object, const Matrix& toDevice,
                        const ColorTransform& ct, RenderQuality quality, const Rectangle& area)
 {
     return entry.changedIn == object.changedIn() && entry.toDevice == toDevice && entry.ct == ct &&

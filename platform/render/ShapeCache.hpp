@@ -53,6 +53,10 @@ public:
     Picture picture(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
                     RenderQuality quality, const Rectangle& area, std::size_t capBytes, const Draw& draw);
 
+    // Whether the picture of the object's shape over `area` is kept.
+    bool holds(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct, RenderQuality quality,
+               const Rectangle& area) const;
+
     std::size_t bytes() const;
     // Pictures drawn since the cache was made.
     std::size_t drawn() const { return m_drawn; }
@@ -71,7 +75,7 @@ private:
         SurfacePtr surface{nullptr, &cairo_surface_destroy};
     };
 
-    static bool holds(const Entry& entry, const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
+    static bool isFor(const Entry& entry, const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
                       RenderQuality quality, const Rectangle& area);
     Picture drawAnew(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
                      RenderQuality quality, const Rectangle& area, std::size_t capBytes, const Draw& draw);

@@ -195,32 +195,40 @@ TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamag
     stage.setStageSize(StageWidth, StageHeight);
     auto picture = std::make_shared<Bitmap>(noise);
     stage.addChild(picture);
-    auto marker = blob(0, 0, 6, 0xFF0000);
-    stage.addChild(marker);
+    // An outlined marker keeps passes on the scratch surface; a box, which any clip cuts alike, lets them be drawn
+    // in place, clipped to the rectangle, unless the bitmap crosses its sides.
+    auto box = std::make_shared<Shape>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 6.3, 5.7);
+    box->graphics().endFill();
     StageSurface partial;
     StageSurface full;
     int compared = 0;
-    for (const bool smoothing : {false, true}) {
-        picture->setSmoothing(smoothing);
-        for (int placing = 0; placing < 12; ++placing) {
-            picture->setX(20 + next() % 10000 / 100.0);
-            picture->setY(30 + next() % 10000 / 100.0);
-            picture->setRotation(next() % 36000 / 100.0 - 180);
-            picture->setScaleX(0.7 + next() % 3000 / 1000.0);
-            picture->setScaleY(0.7 + next() % 3000 / 1000.0);
-            partial.render(stage);
-            for (int step = 0; step < 10; ++step) {
-                marker->setX(next() % StageWidth);
-                marker->setY(next() % StageHeight);
+    for (const ShapePtr& marker : {blob(0, 0, 6, 0xFF0000), box}) {
+        stage.addChild(marker);
+        for (const bool smoothing : {false, true}) {
+            picture->setSmoothing(smoothing);
+            for (int placing = 0; placing < 12; ++placing) {
+                picture->setX(20 + next() % 10000 / 100.0);
+                picture->setY(30 + next() % 10000 / 100.0);
+                picture->setRotation(next() % 36000 / 100.0 - 180);
+                picture->setScaleX(0.7 + next() % 3000 / 1000.0);
+                picture->setScaleY(0.7 + next() % 3000 / 1000.0);
                 partial.render(stage);
-                full.renderFull(stage);
-                ++compared;
-                ASSERT_EQ(firstDifference(partial, full), std::nullopt)
-                    << "smoothing " << smoothing << ", placing " << placing << ", step " << step;
+                for (int step = 0; step < 10; ++step) {
+                    marker->setX(next() % StageWidth);
+                    marker->setY(next() % StageHeight);
+                    partial.render(stage);
+                    full.renderFull(stage);
+                    ++compared;
+                    ASSERT_EQ(firstDifference(partial, full), std::nullopt)
+                        << "smoothing " << smoothing << ", placing " << placing << ", step " << step;
+                }
             }
         }
+        stage.removeChild(marker);
     }
-    EXPECT_EQ(compared, 240);
+    EXPECT_EQ(compared, 480);
 }
 
 TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)
@@ -424,6 +432,65 @@ TEST(StageSurface, PicturesHoldAtMostTwoStagesAndGoWhenNoLongerPainted)
     stage.removeChild(layers);
     renderMovingFrames(stage, partial, *dot, ShapeCache::UnusedRenders + 1);
     EXPECT_EQ(kept.bytes(), 0u);
+}
+
+TEST(StageSurface, OnlyFillsAlongTheAxesMayCrossAPassDrawnInPlace)
+{
+    struct Crossing {
+        const char* what;
+        std::function<ShapePtr()> make;
+    };
+    auto filled = [](std::function<void(Graphics&)> draw, double rotation) {
+        auto shape = std::make_shared<Shape>();
+        shape->graphics().beginFill(0x3377AA, 0.8);
+        draw(shape->graphics());
+        shape->graphics().endFill();
+        shape->setRotation(rotation);
+        return shape;
+    };
+    const Crossing crossings[] = {
+        {"boxes at fractional places",
+         [&] { return filled([](Graphics& g) { g.drawRect(10.3, 20.6, 290.2, 400.1); }, 0); }},
+        {"a box turned", [&] { return filled([](Graphics& g) { g.drawRect(60, -40, 300, 200); }, 21); }},
+        {"an ellipse", [&] { return filled([](Graphics& g) { g.drawEllipse(-20, 30, 330, 380); }, 0); }},
+        {"a slanted line",
+         [&] {
+             return filled(
+                 [](Graphics& g) {
+                     g.moveTo(0, 0);
+                     g.lineTo(StageWidth, 37);
+                     g.lineTo(StageWidth, 300);
+                     g.lineTo(0, 300);
+                 },
+                 0);
+         }},
+    };
+    std::uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const Crossing& crossing : crossings) {
+        test::TestRuntime rt;
+        Stage& stage = rt.stage();
+        stage.setStageSize(StageWidth, StageHeight);
+        stage.addChild(crossing.make());
+        auto marker = std::make_shared<Shape>();
+        marker->graphics().beginFill(0xFF0000);
+        marker->graphics().drawRect(0, 0, 6, 6);
+        marker->graphics().endFill();
+        stage.addChild(marker);
+        StageSurface partial;
+        StageSurface full;
+        partial.render(stage);
+        for (int step = 0; step < 40; ++step) {
+            marker->setX(next() % StageWidth);
+            marker->setY(next() % StageHeight);
+            partial.render(stage);
+            full.renderFull(stage);
+            ASSERT_EQ(firstDifference(partial, full), std::nullopt) << crossing.what << ", step " << step;
+        }
+    }
 }
 
 TEST(StageSurface, SettingASameValueIsNoChange)
