@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -579,7 +578,7 @@ void SdlFrontEnd::showFramebuffer(SDL_Surface& window, const std::vector<Rectang
     for (const SDL_Rect& rect : stageRects(region, {target.w, target.h})) {
         shown.push_back({target.x + rect.x, target.y + rect.y, rect.w, rect.h});
     }
-    noteShown(SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())));
+    showWindowRects(shown);
 }
 
 void SdlFrontEnd::showThroughTexture(const std::vector<Rectangle>& region, PixelSize size, const SDL_Rect& target)
@@ -630,6 +629,11 @@ void SdlFrontEnd::presentRegion(const std::vector<Rectangle>& region, const SDL_
         shown.push_back(to);
     }
     SDL_RenderFlush(m_renderer);
+    showWindowRects(shown);
+}
+
+void SdlFrontEnd::showWindowRects(const std::vector<SDL_Rect>& shown)
+{
     noteShown(SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())));
 }
 

@@ -90,6 +90,8 @@ private:
     SDL_Surface* windowSurface();
     // Shows only the redrawn rectangles from the texture, unscaled at target's origin (software renderer only).
     void presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target);
+    // Sends these rectangles of the window's surface to the screen.
+    void showWindowRects(const std::vector<SDL_Rect>& shown);
     // Logs a failure to send the window's surface to the screen (SDL's result), and shows the next frame whole.
     void noteShown(int result);
 
