@@ -9,9 +9,31 @@ namespace pf {
 
 StageSurface::~StageSurface()
 {
+    dropSurface();
+}
+
+void StageSurface::dropSurface()
+{
     if (m_surface) {
         cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
     }
+}
+
+bool StageSurface::drawInto(unsigned char* pixels, int stride, int width, int height)
+{
+    if (!pixels) {
+        stride = width = height = 0;
+    }
+    if (pixels == m_given && stride == m_givenStride && width == m_givenWidth && height == m_givenHeight) {
+        return false;
+    }
+    m_given = pixels;
+    m_givenStride = stride;
+    m_givenWidth = width;
+    m_givenHeight = height;
+    dropSurface();
+    return true;
 }
 
 void StageSurface::prepare(const Stage& stage)
@@ -21,13 +43,19 @@ void StageSurface::prepare(const Stage& stage)
     if (usable) {
         return;
     }
-    if (m_surface) {
-        cairo_surface_destroy(m_surface);
-    }
+    dropSurface();
     m_width = stage.stageWidth();
     m_height = stage.stageHeight();
-    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
+    m_surface = makeSurface();
     m_tracker.invalidate();
+}
+
+cairo_surface_t* StageSurface::makeSurface() const
+{
+    if (m_given && m_givenWidth == m_width && m_givenHeight == m_height) {
+        return cairo_image_surface_create_for_data(m_given, CAIRO_FORMAT_ARGB32, m_width, m_height, m_givenStride);
+    }
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
 }
 
 std::vector<Rectangle> StageSurface::render(Stage& stage)
@@ -60,12 +88,10 @@ bool StageSurface::recover(Stage& stage, cairo_status_t status)
         std::string("drawing the stage failed (") + cairo_status_to_string(status) +
             "): the frame is drawn again on a new surface");
     m_failing = true;
-    cairo_surface_destroy(m_surface);
-    m_surface = nullptr;
+    dropSurface();
     prepare(stage);
     if (m_renderer.renderStage(stage, m_surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+        dropSurface();
         prepare(stage);
     }
     return true;

@@ -14,9 +14,10 @@ namespace pf {
 class Stage;
 
 // The ARGB32 (premultiplied) cairo image the stage is drawn into, at the stage's size; both front ends use it.
-// The image is kept between frames: a render redraws only what changed since the last one, unless full redraws
-// are forced. A render that leaves cairo in an error state is logged; the surface is made anew and the next
-// render redraws everything.
+// The image lies in memory of its own, or in memory it is given (a window's framebuffer). It is kept between frames:
+// a render redraws only what changed since the last one, unless full redraws are forced. A render that leaves cairo
+// in an error state is logged; the surface is made anew over the same memory and the next render redraws
+// everything.
 class StageSurface {
 public:
     StageSurface() = default;
@@ -35,6 +36,11 @@ public:
     bool isAlwaysFull() const { return m_alwaysFull; }
     // The next render draws the whole stage.
     void invalidate() { m_tracker.invalidate(); }
+    // From now on draws into these pixels, width x height of them, one row every stride bytes (a multiple of 4),
+    // 0xAARRGGBB in native order; null: into memory of its own again. Given memory is never freed here, and is
+    // used only while the stage has that size. A change of memory, stride or size drops the image: the next
+    // render draws everything; true then.
+    bool drawInto(unsigned char* pixels, int stride, int width, int height);
 
     // After render(): the pixels, one row every stride() bytes.
     cairo_surface_t* surface() const { return m_surface; }
@@ -48,6 +54,9 @@ public:
 private:
     // Makes the surface anew when it is missing, of another size or in an error state.
     void prepare(const Stage& stage);
+    // A new surface of the stage's size, over the given memory when it fits.
+    cairo_surface_t* makeSurface() const;
+    void dropSurface();
     // After a failed render: logs it, makes the surface anew and draws it whole once more. False when the render
     // went well.
     bool recover(Stage& stage, cairo_status_t status);
@@ -55,6 +64,10 @@ private:
     Renderer m_renderer;
     DamageTracker m_tracker;
     cairo_surface_t* m_surface = nullptr;
+    unsigned char* m_given = nullptr;
+    int m_givenStride = 0;
+    int m_givenWidth = 0;
+    int m_givenHeight = 0;
     int m_width = 0;
     int m_height = 0;
     bool m_alwaysFull = false;

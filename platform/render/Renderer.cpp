@@ -402,13 +402,16 @@ void Renderer::renderPass(Stage& stage, cairo_surface_t* surface, const Rectangl
     m_cullTo.reset();
     cairo_surface_flush(scratch);
     cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    // The surface may lie in memory with rows of its own length (a window's framebuffer).
+    const auto fromStride = static_cast<std::size_t>(cairo_image_surface_get_stride(scratch));
+    const auto toStride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
     const unsigned char* from = cairo_image_surface_get_data(scratch);
     unsigned char* to = cairo_image_surface_get_data(surface);
+    const std::size_t left = std::size_t(asked.x) * 4;
     const std::size_t rowBytes = std::size_t(asked.width) * 4;
     for (int y = static_cast<int>(asked.top()); y < static_cast<int>(asked.bottom()); ++y) {
-        const std::size_t offset = std::size_t(y) * stride + std::size_t(asked.x) * 4;
-        std::copy(from + offset, from + offset + rowBytes, to + offset);
+        const unsigned char* row = from + std::size_t(y) * fromStride + left;
+        std::copy(row, row + rowBytes, to + std::size_t(y) * toStride + left);
     }
     cairo_surface_mark_dirty_rectangle(surface, static_cast<int>(asked.x), static_cast<int>(asked.y),
                                        static_cast<int>(asked.width), static_cast<int>(asked.height));

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -122,6 +121,23 @@ bool contains(const SDL_Surface& surface, const SDL_Rect& rect)
     return rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= surface.w && rect.y + rect.h <= surface.h;
 }
 
+// Fills the window's surface black around the stage's rectangle.
+void fillBands(SDL_Surface& window, const SDL_Rect& stage)
+{
+    const Uint32 black = SDL_MapRGB(window.format, 0, 0, 0);
+    const int right = stage.x + stage.w;
+    const int bottom = stage.y + stage.h;
+    const SDL_Rect bands[] = {{0, 0, window.w, stage.y},
+                              {0, bottom, window.w, window.h - bottom},
+                              {0, stage.y, stage.x, stage.h},
+                              {right, stage.y, window.w - right, stage.h}};
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) {
+            SDL_FillRect(&window, &band, black);
+        }
+    }
+}
+
 } // namespace
 
 SdlFrontEnd::SdlFrontEnd(Runtime& runtime, Options options)
@@ -190,6 +206,7 @@ std::string SdlFrontEnd::rendererName() const
 
 SdlFrontEnd::~SdlFrontEnd()
 {
+    m_surface.drawInto(nullptr, 0, 0, 0);
     if (m_texture) {
         SDL_DestroyTexture(m_texture);
     }
@@ -352,8 +369,11 @@ void SdlFrontEnd::handleWindowEvent(const SDL_WindowEvent& event)
             runtime().stage().pointer().leave();
         }
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL makes the window's surface anew, perhaps at the old address: the stage lets go of the old one now.
+        m_surface.drawInto(nullptr, 0, 0, 0);
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_EXPOSED:
         m_showAgain = true;
         present();
         break;
@@ -485,38 +505,29 @@ void SdlFrontEnd::upload(const std::vector<Rectangle>& region)
 void SdlFrontEnd::present()
 {
     Stage& stage = runtime().stage();
+    const PixelSize size{stage.stageWidth(), stage.stageHeight()};
+    const SDL_Rect target = stageTarget(size);
+    SDL_Surface* framebuffer = framebufferFor(size, target);
+    drawStageInto(framebuffer, target);
     const std::vector<Rectangle> region = m_surface.render(stage);
-    const PixelSize size{m_surface.width(), m_surface.height()};
-    if (!m_surface.pixels() || !prepareTexture(size)) {
+    if (!m_surface.pixels()) {
         return;
     }
-    const bool whole = m_textureStale || m_showAgain;
-    if (region.empty() && !whole) {
-        return;
+    if (framebuffer) {
+        showFramebuffer(*framebuffer, region, target);
+    } else {
+        showThroughTexture(region, size, target);
     }
-    m_showAgain = false;
+}
+
+SDL_Rect SdlFrontEnd::stageTarget(PixelSize size) const
+{
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GetRendererOutputSize(m_renderer, &drawableWidth, &drawableHeight);
     const Rectangle rect = Letterbox(size.width, size.height, drawableWidth, drawableHeight).contentRect();
-    const SDL_Rect target{static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
-                          static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
-    const bool unscaled = target.w == size.width && target.h == size.height;
-    const bool partial = !whole && unscaled && isSoftwareRenderer();
-    if (partial && showInWindowSurface(region, target)) {
-        return;
-    }
-    if (!region.empty() || m_textureStale || m_textureBehind) {
-        upload(region);
-    }
-    if (partial) {
-        presentRegion(region, target);
-        return;
-    }
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    SDL_RenderPresent(m_renderer);
+    return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+            static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
 }
 
 bool SdlFrontEnd::isSoftwareRenderer() const
@@ -525,30 +536,73 @@ bool SdlFrontEnd::isSoftwareRenderer() const
     return SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-bool SdlFrontEnd::showInWindowSurface(const std::vector<Rectangle>& region, const SDL_Rect& target)
+SDL_Surface* SdlFrontEnd::framebufferFor(PixelSize size, const SDL_Rect& target)
 {
-    // The software renderer draws into this same surface, which keeps what the last frames left there; the texture
-    // misses these rectangles until its next upload, which is then whole.
+    const bool unscaled = target.w == size.width && target.h == size.height;
+    if (!unscaled || !isSoftwareRenderer()) {
+        return nullptr;
+    }
     SDL_Surface* window = windowSurface();
-    if (!window || !hasStageLayout(*window) || !contains(*window, target)) {
-        return false;
+    const bool fits = window && hasStageLayout(*window) && window->pitch % 4 == 0 && contains(*window, target);
+    return fits ? window : nullptr;
+}
+
+void SdlFrontEnd::drawStageInto(SDL_Surface* framebuffer, const SDL_Rect& target)
+{
+    unsigned char* pixels = nullptr;
+    int pitch = 0;
+    if (framebuffer) {
+        pitch = framebuffer->pitch;
+        pixels = static_cast<unsigned char*>(framebuffer->pixels) + std::size_t(target.y) * std::size_t(pitch) +
+                 std::size_t(target.x) * 4;
     }
-    const unsigned char* pixels = m_surface.pixels();
-    const auto stride = static_cast<std::size_t>(m_surface.stride());
-    const auto pitch = static_cast<std::size_t>(window->pitch);
-    auto* windowPixels = static_cast<unsigned char*>(window->pixels);
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& from : stageRects(region, m_textureSize)) {
-        const SDL_Rect to{target.x + from.x, target.y + from.y, from.w, from.h};
-        for (int row = 0; row < from.h; ++row) {
-            std::memcpy(windowPixels + std::size_t(to.y + row) * pitch + std::size_t(to.x) * 4,
-                        pixels + std::size_t(from.y + row) * stride + std::size_t(from.x) * 4, std::size_t(from.w) * 4);
-        }
-        shown.push_back(to);
+    if (m_surface.drawInto(pixels, pitch, target.w, target.h)) {
+        m_showAgain = true;
     }
+}
+
+void SdlFrontEnd::showFramebuffer(SDL_Surface& window, const std::vector<Rectangle>& region, const SDL_Rect& target)
+{
+    // The stage was drawn into the window's surface, and the texture misses it until its next upload, then whole.
     m_textureBehind = true;
+    if (m_showAgain) {
+        m_showAgain = false;
+        fillBands(window, target);
+        noteShown(SDL_UpdateWindowSurface(m_window));
+        return;
+    }
+    if (region.empty()) {
+        return;
+    }
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& rect : stageRects(region, {target.w, target.h})) {
+        shown.push_back({target.x + rect.x, target.y + rect.y, rect.w, rect.h});
+    }
     showWindowRects(shown);
-    return true;
+}
+
+void SdlFrontEnd::showThroughTexture(const std::vector<Rectangle>& region, PixelSize size, const SDL_Rect& target)
+{
+    if (!prepareTexture(size)) {
+        return;
+    }
+    const bool whole = m_textureStale || m_showAgain;
+    if (region.empty() && !whole) {
+        return;
+    }
+    m_showAgain = false;
+    if (!region.empty() || m_textureStale || m_textureBehind) {
+        upload(region);
+    }
+    const bool unscaled = target.w == size.width && target.h == size.height;
+    if (!whole && unscaled && isSoftwareRenderer()) {
+        presentRegion(region, target);
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    SDL_RenderPresent(m_renderer);
 }
 
 SDL_Surface* SdlFrontEnd::windowSurface()
@@ -580,7 +634,12 @@ void SdlFrontEnd::presentRegion(const std::vector<Rectangle>& region, const SDL_
 
 void SdlFrontEnd::showWindowRects(const std::vector<SDL_Rect>& shown)
 {
-    if (SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())) != 0) {
+    noteShown(SDL_UpdateWindowSurfaceRects(m_window, shown.data(), static_cast<int>(shown.size())));
+}
+
+void SdlFrontEnd::noteShown(int result)
+{
+    if (result != 0) {
         log(Level::Error, "frontend", std::string("cannot show the stage: ") + SDL_GetError());
         m_showAgain = true;
     }

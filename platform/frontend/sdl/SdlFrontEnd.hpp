@@ -16,8 +16,8 @@ namespace pf {
 
 // The runtime in an SDL window. The stage, of the simulated screen size (default: the drawable size), is drawn into a
 // cairo surface, uploaded to a streaming texture and shown scaled to fit, centred between black bands; with SDL's
-// software renderer and an unscaled stage, a frame that redrew only some rectangles copies them straight into the
-// window's surface and shows only them, and the texture catches up before it is next drawn from. The left mouse
+// software renderer and an unscaled stage, the stage is drawn straight into the window's surface, with no texture,
+// and a frame that redrew only some rectangles shows only them. The left mouse
 // button, or the first finger on a touch screen, is the primary touch, and the mouse hovers with no button down; Escape
 // and the Android back key are Back; F1 and the menu keys are Menu; minimising (and going to the background, and losing
 // the focus when asked) deactivates the app. The loop sleeps in SDL_WaitEventTimeout until the next frame or timer; on
@@ -72,10 +72,19 @@ private:
     bool prepareTexture(PixelSize size);
     // Uploads the redrawn rectangles, or the whole stage when the texture is stale or behind.
     void upload(const std::vector<Rectangle>& region);
+    // Where the stage goes in the window's drawable: centred between black bands, scaled to fit.
+    SDL_Rect stageTarget(PixelSize size) const;
     bool isSoftwareRenderer() const;
-    // Copies the redrawn rectangles straight into the window's surface, unscaled at target's origin, and shows only
-    // them (software renderer only); false, having shown nothing, when that surface cannot take them.
-    bool showInWindowSurface(const std::vector<Rectangle>& region, const SDL_Rect& target);
+    // The window's surface when the stage can be drawn straight into it at target (software renderer, stage
+    // unscaled, the stage's pixel layout); null otherwise.
+    SDL_Surface* framebufferFor(PixelSize size, const SDL_Rect& target);
+    // Points the stage at the framebuffer, or at memory of its own when null; a change shows the next frame whole.
+    void drawStageInto(SDL_Surface* framebuffer, const SDL_Rect& target);
+    // Sends the redrawn rectangles of the stage drawn into the window's surface; the whole window, bands filled,
+    // when it must be shown again.
+    void showFramebuffer(SDL_Surface& window, const std::vector<Rectangle>& region, const SDL_Rect& target);
+    // Uploads the stage to the texture and shows it through the renderer.
+    void showThroughTexture(const std::vector<Rectangle>& region, PixelSize size, const SDL_Rect& target);
     // The window's surface, fetched anew (a resize replaces it); null, logged once per failure streak, when SDL
     // cannot give it.
     SDL_Surface* windowSurface();
@@ -83,6 +92,8 @@ private:
     void presentRegion(const std::vector<Rectangle>& region, const SDL_Rect& target);
     // Sends these rectangles of the window's surface to the screen.
     void showWindowRects(const std::vector<SDL_Rect>& shown);
+    // Logs a failure to send the window's surface to the screen (SDL's result), and shows the next frame whole.
+    void noteShown(int result);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
@@ -91,7 +102,7 @@ private:
     PixelSize m_textureSize;
     // The texture holds nothing yet: the next upload is whole.
     bool m_textureStale = true;
-    // Frames went straight to the window's surface: the texture lags behind the stage, the next upload is whole.
+    // The stage was drawn into the window's surface: the texture lags behind, the next upload is whole.
     bool m_textureBehind = false;
     // The last attempt to get the window's surface failed (and was logged).
     bool m_windowSurfaceFailing = false;

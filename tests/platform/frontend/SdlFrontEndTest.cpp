@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace pf {
@@ -339,64 +342,91 @@ TEST_F(SdlFrontEndTest, KeysMapToBackAndMenu)
     EXPECT_TRUE(t.logContains("back key not prevented: no default action"));
 }
 
-// A 100x100 stage in a 200x100 window: shown unscaled, 50 pixels from the left.
-TEST_F(SdlFrontEndTest, APartialFrameCopiesTheRedrawnPixelsIntoTheWindowSurfaceAndLeavesTheRest)
+// The first pixel where the window's surface differs from the stage drawn whole at (left, top) with black bands
+// around it, comparing the 24 colour bits; the pixels in `skipped` (window coordinates) are left out.
+std::optional<std::string> firstDifference(const SDL_Surface& window, Stage& stage, int left, int top,
+                                           const std::vector<std::pair<int, int>>& skipped = {})
 {
-    auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
+    const StageImage image(stage);
+    for (int y = 0; y < window.h; ++y) {
+        for (int x = 0; x < window.w; ++x) {
+            const bool onStage =
+                x >= left && y >= top && x < left + image.surface.width() && y < top + image.surface.height();
+            const std::uint32_t expected = onStage ? image.rgbAt(x - left, y - top) : 0;
+            const bool skip = std::find(skipped.begin(), skipped.end(), std::pair{x, y}) != skipped.end();
+            if (!skip && rgbOf(pixelAt(window, x, y)) != expected) {
+                return std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A 300x200 stage in a 400x200 window: shown unscaled, 50 pixels from the left, drawn into the window's surface.
+TEST_F(SdlFrontEndTest, PartialFramesDrawnIntoTheWindowSurfaceShowWhatAFullRedrawShows)
+{
+    auto frontEnd = open({.window = {400, 200}, .screen = PixelSize{300, 200}});
     ASSERT_EQ(frontEnd->rendererName(), "software");
     auto box = addBox(10, 10, 20);
+    auto other = addBox(60, 20, 15);
     frontEnd->present();
     SDL_Surface* window = SDL_GetWindowSurface(frontEnd->window());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->format->format, SDL_PIXELFORMAT_XRGB8888);
-    SDL_FillRect(window, nullptr, Untouched);
+    EXPECT_EQ(firstDifference(*window, t.stage(), 50, 0), std::nullopt) << "the first frame";
+    // A pixel far from every change: partial frames leave it as it is.
+    const std::pair<int, int> far{50 + 295, 195};
+    std::memcpy(static_cast<unsigned char*>(window->pixels) + far.second * window->pitch + far.first * 4, &Untouched,
+                4);
 
-    paint(*box, 20, 0x0000FF);
-    frontEnd->present();
-
-    // The stage's bytes as they stand: the renderer's copy would clear the alpha byte the window does not use.
-    const StageImage stage(t.stage());
-    int copied = 0;
-    for (int y = 0; y < window->h; ++y) {
-        for (int x = 0; x < window->w; ++x) {
-            const std::uint32_t shown = pixelAt(*window, x, y);
-            const bool onStage = x >= 50 && x < 150;
-            if (!onStage || shown == Untouched) {
-                ASSERT_EQ(shown, Untouched) << x << "," << y;
-                continue;
-            }
-            ASSERT_EQ(shown, stage.pixelAt(x - 50, y)) << x << "," << y;
-            ++copied;
-        }
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"recolour", [&] { paint(*box, 20, 0x0000FF); }},
+        {"move", [&] { box->setX(13.5); }},
+        {"two at once", [&] { box->setY(40), other->setX(55.25); }},
+        {"add", [&] { addBox(30, 60, 12); }},
+        {"remove", [&] { t.stage().removeChild(other); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        frontEnd->present();
+        EXPECT_EQ(firstDifference(*window, t.stage(), 50, 0, {far}), std::nullopt) << what;
+        EXPECT_EQ(pixelAt(*window, far.first, far.second), Untouched) << what;
     }
-    for (auto [x, y] : {std::pair{10, 10}, {29, 29}, {20, 20}}) {
-        EXPECT_EQ(rgbOf(pixelAt(*window, 50 + x, y)), 0x0000FFu) << x << "," << y;
-    }
-    EXPECT_EQ(rgbOf(pixelAt(*window, 50 + 90, 90)), Untouched);
-    EXPECT_GE(copied, 20 * 20);
 }
 
-TEST_F(SdlFrontEndTest, AWholePresentAfterPartialFramesShowsTheCurrentStage)
+TEST_F(SdlFrontEndTest, AWholePresentShowsTheCurrentStageInEveryMode)
 {
+    auto resize = [](int width, int height) {
+        return [width, height](SdlFrontEnd& frontEnd) {
+            SDL_SetWindowSize(frontEnd.window(), width, height);
+            // Between frames, before the resize is handled, SDL may make the window's surface anew.
+            frontEnd.toStage(10, 10);
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                frontEnd.handleEvent(event);
+            }
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(SdlFrontEnd&)> showWhole;
+        // Where the 100x100 stage lands afterwards, and at what scale.
+        int left;
+        int scale;
     };
     const Case cases[] = {
-        {"expose", [](SdlFrontEnd& frontEnd) { frontEnd.handleEvent(windowEvent(frontEnd, SDL_WINDOWEVENT_EXPOSED)); }},
-        {"resize",
-         [](SdlFrontEnd& frontEnd) {
-             SDL_SetWindowSize(frontEnd.window(), 240, 100);
-             SDL_Event event;
-             while (SDL_PollEvent(&event)) {
-                 frontEnd.handleEvent(event);
-             }
-         }},
+        {"expose", [](SdlFrontEnd& frontEnd) { frontEnd.handleEvent(windowEvent(frontEnd, SDL_WINDOWEVENT_EXPOSED)); },
+         50, 1},
+        {"resize, a new surface", resize(240, 100), 70, 1},
         {"render targets reset",
          [](SdlFrontEnd& frontEnd) {
              frontEnd.handleEvent(simple(SDL_RENDER_TARGETS_RESET));
              frontEnd.present();
-         }},
+         },
+         50, 1},
+        {"scaled: through the texture", resize(300, 200), 50, 2},
+        {"scaled and back", [&](SdlFrontEnd& frontEnd) { resize(300, 200)(frontEnd), resize(220, 100)(frontEnd); }, 60,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,25 +434,28 @@ TEST_F(SdlFrontEndTest, AWholePresentAfterPartialFramesShowsTheCurrentStage)
         auto frontEnd = open({.window = {200, 100}, .screen = PixelSize{100, 100}});
         auto box = addBox(10, 10, 20);
         frontEnd->present();
-        for (std::uint32_t rgb : {0x0000FF, 0x00FF00}) {
-            paint(*box, 20, rgb);
-            frontEnd->present();
-        }
+        paint(*box, 20, 0x0000FF);
+        frontEnd->present();
         SDL_Surface* window = SDL_GetWindowSurface(frontEnd->window());
-        SDL_FillRect(window, nullptr, Untouched);
+        // Something else drew over the bands.
+        const SDL_Rect band{0, 0, 50, 100};
+        SDL_FillRect(window, &band, Untouched);
+        paint(*box, 20, 0x00FF00);
 
         c.showWhole(*frontEnd);
 
         window = SDL_GetWindowSurface(frontEnd->window());
-        const int left = (window->w - 100) / 2;
-        const StageImage stage(t.stage());
-        ASSERT_EQ(stage.rgbAt(15, 15), 0x00FF00u);
-        for (int y = 0; y < window->h; ++y) {
-            for (int x = 0; x < window->w; ++x) {
-                const bool onStage = x >= left && x < left + 100;
-                ASSERT_EQ(rgbOf(pixelAt(*window, x, y)), onStage ? stage.rgbAt(x - left, y) : 0u) << x << "," << y;
-            }
+        if (c.scale == 1) {
+            EXPECT_EQ(firstDifference(*window, t.stage(), c.left, 0), std::nullopt);
+            continue;
         }
+        // Scaled: inside the box, on the background and in a band.
+        EXPECT_EQ(rgbOf(pixelAt(*window, c.left + 2 * 20, 2 * 20)), 0x00FF00u);
+        EXPECT_EQ(rgbOf(pixelAt(*window, c.left + 2 * 80, 2 * 80)), 0xFFFFFFu);
+        EXPECT_EQ(rgbOf(pixelAt(*window, 10, 100)), 0u);
+        paint(*box, 20, 0xFF00FF);
+        frontEnd->present();
+        EXPECT_EQ(rgbOf(pixelAt(*window, c.left + 2 * 20, 2 * 20)), 0xFF00FFu) << "a partial frame, scaled";
     }
 }
 

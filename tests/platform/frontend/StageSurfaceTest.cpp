@@ -9,6 +9,7 @@
 #include "platform/graphics/BitmapData.hpp"
 #include "platform/graphics/GlowFilter.hpp"
 #include "platform/text/TextField.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf {
 namespace {
@@ -119,6 +122,20 @@ double rowsOf(const std::vector<Rectangle>& region)
         rows += band.height;
     }
     return rows;
+}
+
+// A gradient box so small that the gradient's coordinates overflow: cairo fails the surface it is drawn on.
+ShapePtr failingShape()
+{
+    auto faulty = std::make_shared<Shape>();
+    GradientStyle gradient;
+    gradient.colors = {0xFF0000, 0x0000FF};
+    gradient.alphas = {1, 1};
+    gradient.ratios = {0, 255};
+    gradient.matrix = {1e-160, 0, 0, 1e-160, 50, 50};
+    faulty->graphics().beginGradientFill(gradient);
+    faulty->graphics().drawRect(0, 0, 100, 100);
+    return faulty;
 }
 
 struct Change {
@@ -534,15 +551,7 @@ TEST(StageSurface, AFrameThatPutsCairoInAnErrorStateDoesNotOutliveIt)
     StageSurface surface;
     StageSurface reference;
     surface.render(stage);
-    // A gradient box so small that the gradient's coordinates overflow: cairo fails the surface.
-    auto faulty = std::make_shared<Shape>();
-    GradientStyle gradient;
-    gradient.colors = {0xFF0000, 0x0000FF};
-    gradient.alphas = {1, 1};
-    gradient.ratios = {0, 255};
-    gradient.matrix = {1e-160, 0, 0, 1e-160, 50, 50};
-    faulty->graphics().beginGradientFill(gradient);
-    faulty->graphics().drawRect(0, 0, 100, 100);
+    const ShapePtr faulty = failingShape();
     stage.addChild(faulty);
     EXPECT_EQ(rowsOf(surface.render(stage)), StageHeight) << "drawn again whole";
     EXPECT_TRUE(rt.logContains("drawing the stage failed")) << "logged";
@@ -554,6 +563,87 @@ TEST(StageSurface, AFrameThatPutsCairoInAnErrorStateDoesNotOutliveIt)
     reference.renderFull(stage);
     EXPECT_FALSE(rt.logContains("drawing the stage failed"));
     EXPECT_EQ(firstDifference(surface, reference), std::nullopt);
+}
+
+// Memory for a stage image with longer rows than the stage's and a guard all around, as a window's framebuffer.
+struct GivenMemory {
+    static constexpr int Stride = StageWidth * 4 + 96;
+    static constexpr int Offset = 2 * Stride + 40;
+    static constexpr unsigned char Guard = 0xA5;
+    GivenMemory()
+        : bytes(std::size_t(Offset) + std::size_t(Stride) * (StageHeight + 2), Guard)
+    {
+    }
+    unsigned char* pixels() { return bytes.data() + Offset; }
+    // Whether every byte outside the stage's rows is still the guard.
+    bool guardsKept() const
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const bool before = i < std::size_t(Offset);
+            const std::size_t inRow = (i - Offset) % Stride;
+            const bool inside = !before && (i - Offset) / Stride < StageHeight && inRow < StageWidth * 4;
+            if (!inside && bytes[i] != Guard) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<unsigned char> bytes;
+};
+
+TEST(StageSurface, OverGivenMemoryRendersAndRecoversLikeOverItsOwn)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    Scene scene(stage);
+    GivenMemory memory;
+    StageSurface given;
+    StageSurface own;
+    given.drawInto(memory.pixels(), GivenMemory::Stride, StageWidth, StageHeight);
+    EXPECT_EQ(rowsOf(given.render(stage)), StageHeight);
+    EXPECT_EQ(given.pixels(), memory.pixels());
+    EXPECT_EQ(given.stride(), GivenMemory::Stride);
+    scene.shapes[0]->setX(scene.shapes[0]->x() + 3.3);
+    scene.text->setText("Partly drawn");
+    EXPECT_LT(rowsOf(given.render(stage)), StageHeight);
+    own.renderFull(stage);
+    EXPECT_EQ(firstDifference(given, own), std::nullopt) << "partly redrawn";
+
+    const ShapePtr faulty = failingShape();
+    stage.addChild(faulty);
+    EXPECT_EQ(rowsOf(given.render(stage)), StageHeight) << "drawn again whole";
+    EXPECT_TRUE(rt.logContains("drawing the stage failed"));
+    EXPECT_EQ(given.pixels(), memory.pixels()) << "a new surface over the same memory";
+    stage.removeChild(faulty);
+    scene.shapes[1]->setAlpha(0.4);
+    given.render(stage);
+    own.renderFull(stage);
+    EXPECT_EQ(firstDifference(given, own), std::nullopt) << "after the fault";
+    EXPECT_TRUE(memory.guardsKept());
+
+    const test::TempFolder folder("stage-surface");
+    const std::filesystem::path png = folder.path() / "stage.png";
+    ASSERT_TRUE(given.writePng(png));
+    cairo_surface_t* read = cairo_image_surface_create_from_png(png.string().c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(read), StageWidth);
+    cairo_surface_destroy(read);
+
+    struct Move {
+        const char* what;
+        unsigned char* pixels;
+        int width;
+    };
+    GivenMemory other;
+    for (const Move& move : {Move{"other memory", other.pixels(), StageWidth},
+                             Move{"of another size: its own memory", other.pixels(), StageWidth - 1},
+                             Move{"its own memory", nullptr, 0}}) {
+        given.drawInto(move.pixels, GivenMemory::Stride, move.width, StageHeight);
+        EXPECT_EQ(rowsOf(given.render(stage)), StageHeight) << move.what;
+        EXPECT_EQ(given.pixels() == other.pixels(), move.width == StageWidth) << move.what;
+        EXPECT_EQ(firstDifference(given, own), std::nullopt) << move.what;
+    }
+    EXPECT_TRUE(memory.guardsKept());
+    EXPECT_TRUE(other.guardsKept());
 }
 
 } // namespace
