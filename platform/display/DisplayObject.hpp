@@ -24,6 +24,9 @@ public:
     ~DisplayObject() override;
 
     virtual DisplayKind kind() const { return DisplayKind::Object; }
+    // This object as a container, or null: a cheap test for walks over the tree.
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
     // Interactive objects (containers, text fields) can be pointer targets; shapes and bitmaps pass to their parent.
     virtual bool isInteractive() const { return false; }
 

@@ -17,6 +17,8 @@ public:
     ~DisplayObjectContainer() override;
 
     DisplayKind kind() const override { return DisplayKind::Container; }
+    DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
     bool isInteractive() const override { return true; }
 
     // On top; a child of this container moves to the top.

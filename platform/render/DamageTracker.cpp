@@ -154,7 +154,7 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
             return;
         }
         damage(object.drawnArea());
-        if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+        if (auto* container = object.asContainer()) {
             for (const Rectangle& left : container->takeVacated()) {
                 damage(left);
             }
@@ -165,7 +165,7 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
     if (!isStage && !isDrawn(object)) {
         return;
     }
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+    auto* container = object.asContainer();
     if (container == nullptr) {
         return;
     }
@@ -187,7 +187,7 @@ std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Mat
     for (DisplayObject* user : object.maskUsers()) {
         damage(user->drawnArea());
     }
-    if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    if (auto* container = object.asContainer()) {
         container->takeVacated();
     }
     if ((!isStage && !isDrawn(object)) || !toDevice.isInvertible()) {

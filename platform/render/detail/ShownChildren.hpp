@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
 
 namespace pf::detail {
 
@@ -13,8 +12,7 @@ namespace pf::detail {
 template <typename Object, typename Visit>
 void forEachShownChild(Object& object, Visit visit)
 {
-    using Container = std::conditional_t<std::is_const_v<Object>, const DisplayObjectContainer, DisplayObjectContainer>;
-    auto* container = dynamic_cast<Container*>(&object);
+    auto* container = object.asContainer();
     if (container == nullptr) {
         return;
     }
