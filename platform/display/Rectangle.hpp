@@ -18,6 +18,11 @@ struct Rectangle {
     bool isEmpty() const { return !(width > 0.0) || !(height > 0.0); }
     bool contains(double px, double py) const { return px >= x && px < x + width && py >= y && py < y + height; }
     bool contains(Point p) const { return contains(p.x, p.y); }
+    // Whether every point of other lies within this one (edges included).
+    bool contains(const Rectangle& other) const
+    {
+        return x <= other.x && y <= other.y && other.right() <= right() && other.bottom() <= bottom();
+    }
     bool intersects(const Rectangle& other) const;
     Rectangle intersection(const Rectangle& other) const;
     // The smallest rectangle holding both; an empty one adds nothing.

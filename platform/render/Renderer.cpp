@@ -208,12 +208,6 @@ cairo_line_join_t joinOf(JointStyle joints)
     return CAIRO_LINE_JOIN_ROUND;
 }
 
-bool covers(const Rectangle& outer, const Rectangle& inner)
-{
-    return outer.left() <= inner.left() && outer.top() <= inner.top() && inner.right() <= outer.right() &&
-           inner.bottom() <= outer.bottom();
-}
-
 // A solid colour of no alpha paints nothing (a mask takes the filled shape whatever its alpha).
 bool fills(const GraphicsPath& path, const RenderContext& context, bool asMask)
 {
@@ -442,7 +436,7 @@ bool Renderer::paintsWithin(const DisplayObject& object, const Matrix& parentToD
         }
         paints = paints || !picture;
     }
-    if (paints && !covers(kept, *object.drawnArea())) {
+    if (paints && !kept.contains(*object.drawnArea())) {
         return false;
     }
     bool within = true;
@@ -630,7 +624,7 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
         return false;
     }
     // An opaque picture over all the kept pixels, painted first, takes the place of the background.
-    if (!(picture.opaque && !m_pass->filled && covers(area, m_pass->kept))) {
+    if (!(picture.opaque && !m_pass->filled && area.contains(m_pass->kept))) {
         fillBackground();
     }
     m_pass->filled = true;
