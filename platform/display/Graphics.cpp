@@ -298,9 +298,16 @@ std::optional<Rectangle> Graphics::bounds() const
 {
     if (!m_boundsKnown) {
         m_bounds = measureBounds();
+        m_curveSlack = measureCurveSlack();
         m_boundsKnown = true;
     }
     return m_bounds;
+}
+
+double Graphics::curveSlack() const
+{
+    bounds();
+    return m_curveSlack;
 }
 
 std::optional<Rectangle> Graphics::measureBounds() const
@@ -339,6 +346,43 @@ std::optional<Rectangle> Graphics::measureBounds() const
         return std::nullopt;
     }
     return Rectangle{minX, minY, maxX - minX, maxY - minY};
+}
+
+// A piece of a curve strays from the curve along each axis by at most an eighth of the square of its parameter
+// span times the largest second derivative there: |P0 - 2C + P2| * 2 for a quadratic, and the larger of
+// |P0 - 2P1 + P2| and |P1 - 2P2 + P3| times 6 for a cubic.
+double Graphics::measureCurveSlack() const
+{
+    auto secondDifference = [](Point a, Point b, Point c) {
+        return std::max(std::fabs(a.x - 2 * b.x + c.x), std::fabs(a.y - 2 * b.y + c.y));
+    };
+    double slack = 0.0;
+    for (const GraphicsPath& path : m_paths) {
+        Point pen{};
+        for (const PathCommand& command : path.commands) {
+            const Point* p = command.points;
+            switch (command.kind) {
+            case PathCommand::Kind::MoveTo:
+            case PathCommand::Kind::LineTo:
+                pen = p[0];
+                break;
+            case PathCommand::Kind::CurveTo: {
+                const double n = segmentsFor({pen, p[0], p[1]});
+                slack = std::max(slack, 2 * secondDifference(pen, p[0], p[1]) / (8 * n * n));
+                pen = p[1];
+                break;
+            }
+            case PathCommand::Kind::CubicTo: {
+                const double n = segmentsFor({pen, p[0], p[1], p[2]});
+                const double most = std::max(secondDifference(pen, p[0], p[1]), secondDifference(p[0], p[1], p[2]));
+                slack = std::max(slack, 6 * most / (8 * n * n));
+                pen = p[2];
+                break;
+            }
+            }
+        }
+    }
+    return std::isfinite(slack) ? slack : 0.0;
 }
 
 bool Graphics::hitTest(Point p) const

@@ -90,6 +90,8 @@ public:
     bool isEmpty() const;
     // Fills and strokes (half the line width out), none when nothing is drawn. Kept until the drawing changes.
     std::optional<Rectangle> bounds() const;
+    // How far the curves may pass bounds(), which are measured along the pieces they are flattened into.
+    double curveSlack() const;
     // Inside a fill (alpha 0 counts) or on a stroke.
     bool hitTest(Point p) const;
 
@@ -98,6 +100,7 @@ private:
     void startPath(const FillStyle& fill);
     void ensureStart();
     std::optional<Rectangle> measureBounds() const;
+    double measureCurveSlack() const;
 
     std::vector<GraphicsPath> m_paths;
     FillStyle m_fill;
@@ -107,6 +110,7 @@ private:
     Point m_subpathStart;
     mutable bool m_boundsKnown = false;
     mutable std::optional<Rectangle> m_bounds;
+    mutable double m_curveSlack = 0.0;
 };
 
 } // namespace pf

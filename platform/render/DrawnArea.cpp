@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace pf {
 namespace {
@@ -18,22 +19,28 @@ Rectangle grown(const Rectangle& r, double by)
     return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
 }
 
-// How far strokes may reach beyond the bounds, which hold half the line width: miter joins reach further.
-double strokeAllowance(const Graphics* graphics)
+// How far what the shape draws may reach past its bounds, which hold half the line width around the points its
+// curves are measured at: miter tips and square-cap corners reach further, and a curve bulges past its pieces.
+double reachPastBounds(const Graphics* graphics)
 {
-    double pad = 0.0;
     if (graphics == nullptr) {
-        return pad;
+        return 0.0;
     }
+    double pad = 0.0;
     for (const GraphicsPath& path : graphics->paths()) {
-        if (path.line.hasStroke()) {
-            const double miter = path.line.joints == JointStyle::Miter && std::isfinite(path.line.miterLimit)
-                                     ? std::max(path.line.miterLimit, 1.0)
-                                     : 1.0;
-            pad = std::max(pad, path.line.thickness * miter);
+        if (!path.line.hasStroke()) {
+            continue;
         }
+        double reach = 1.0;
+        if (path.line.joints == JointStyle::Miter && std::isfinite(path.line.miterLimit)) {
+            reach = std::max(reach, path.line.miterLimit);
+        }
+        if (path.line.caps == CapsStyle::Square) {
+            reach = std::max(reach, std::numbers::sqrt2);
+        }
+        pad = std::max(pad, path.line.thickness / 2 * (reach - 1));
     }
-    return pad;
+    return pad + graphics->curveSlack();
 }
 
 } // namespace
@@ -44,7 +51,7 @@ std::optional<Rectangle> contentArea(const DisplayObject& object, const Matrix& 
     if (!bounds) {
         return std::nullopt;
     }
-    const Rectangle local = grown(*bounds, strokeAllowance(object.vectorGraphics()));
+    const Rectangle local = grown(*bounds, reachPastBounds(object.vectorGraphics()));
     return grown(toDevice.transformRect(local), AntialiasMargin);
 }
 

@@ -221,6 +221,71 @@ bool strokes(const GraphicsPath& path, const RenderContext& context)
     return path.line.hasStroke() && context.transformColor(path.line.color, path.line.alpha)[3] > 0.0;
 }
 
+// Unantialiased translucent strokes go through a coverage mask of their own, composited once: cairo composites
+// each of their spans apart otherwise. Masks hold at most this many pixels.
+constexpr double MaxStrokeMaskPixels = 512.0 * 512.0;
+
+// The whole device pixels the stroke of the current path may touch, when few enough for a mask: the path's extents
+// grown by how far the pen reaches from it (half the width; further at miter tips and square-cap corners).
+std::optional<Rectangle> strokeMaskArea(cairo_t* cr, const LineStyle& line, const Matrix& toDevice)
+{
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    double reach = 1.0;
+    if (line.joints == JointStyle::Miter && std::isfinite(line.miterLimit)) {
+        reach = std::max(reach, line.miterLimit);
+    }
+    if (line.caps == CapsStyle::Square) {
+        reach = std::max(reach, std::sqrt(2.0));
+    }
+    const double pen = line.thickness / 2 * reach;
+    const double dx = pen * std::hypot(toDevice.a, toDevice.c) + 1;
+    const double dy = pen * std::hypot(toDevice.b, toDevice.d) + 1;
+    const Rectangle area = roundOut({x1 - dx, y1 - dy, x2 - x1 + 2 * dx, y2 - y1 + 2 * dy});
+    if (!std::isfinite(area.width * area.height) || area.isEmpty() || area.width * area.height > MaxStrokeMaskPixels) {
+        return std::nullopt;
+    }
+    return area;
+}
+
+// Strokes the current path, which was added through `toDevice`, with cr's line and source in one composite
+// through a coverage mask. False when it cannot.
+bool strokeThroughMask(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice)
+{
+    const auto area = strokeMaskArea(cr, path.line, toDevice);
+    if (!area) {
+        return false;
+    }
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(area->width), static_cast<int>(area->height));
+    cairo_t* coverage = cairo_create(mask);
+    cairo_set_antialias(coverage, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(coverage, cairo_get_tolerance(cr));
+    setMatrix(coverage, toDevice.concat(Matrix::translation(-area->x, -area->y)));
+    addPath(coverage, path);
+    cairo_set_line_width(coverage, cairo_get_line_width(cr));
+    cairo_set_line_cap(coverage, cairo_get_line_cap(cr));
+    cairo_set_line_join(coverage, cairo_get_line_join(cr));
+    cairo_set_miter_limit(coverage, cairo_get_miter_limit(cr));
+    cairo_stroke(coverage);
+    const bool drawn = cairo_status(coverage) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(coverage);
+    if (drawn) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, mask, area->x, area->y);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(mask);
+    return drawn;
+}
+
 // Whether each subpath runs along the device's axes only, its closing side included: cairo fills such a path
 // as boxes, which any clip cuts exactly.
 bool isAxisAligned(const GraphicsPath& path, const Matrix& toDevice)
@@ -717,7 +782,11 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
             cairo_set_line_join(cr, joinOf(path.line.joints));
             cairo_set_miter_limit(cr, path.line.miterLimit);
             context.setSourceColor(path.line.color, path.line.alpha);
-            cairo_stroke_preserve(cr);
+            const bool translucent = context.transformColor(path.line.color, path.line.alpha)[3] < 1.0;
+            if (!(translucent && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE &&
+                  strokeThroughMask(cr, path, toDevice))) {
+                cairo_stroke_preserve(cr);
+            }
         }
         cairo_new_path(cr);
     }

@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.hpp"
 #include "platform/graphics/BitmapData.hpp"
 #include "platform/graphics/GlowFilter.hpp"
+#include "platform/render/DrawnArea.hpp"
 #include "tests/support/TestRuntime.hpp"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,109 @@ TEST(Renderer, AGroupKeepsTheMiterTipsAndSquareCapsOfItsStrokes)
     EXPECT_GT(std::count(whole.begin(), whole.end(), true), 2000);
     EXPECT_EQ(covered(0.5, false), whole) << "through a group for its alpha";
     EXPECT_EQ(covered(1.0, true), whole) << "through a group for its mask";
+}
+
+// The pixels with some alpha.
+std::vector<bool> coverageOf(const BitmapData& shot)
+{
+    std::vector<bool> coverage;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            coverage.push_back(alphaOf(shot.getPixel32(x, y)) > 0);
+        }
+    }
+    return coverage;
+}
+
+TEST(Renderer, WhatAShapeDrawsLiesWithinItsAreaWhichHoldsRoundStrokesTightly)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Graphics&)> draw;
+        Matrix toDevice;
+        // Device pixels the area may pass the bounds by at most, -1 for any.
+        double tightTo;
+    };
+    const Case cases[] = {
+        {"a ring of round joins",
+         [](Graphics& g) {
+             g.lineStyle(6, 0xFFFFFF);
+             g.drawCircle(0, 0, 92);
+         },
+         Matrix{1.1, 0, 0, 1.1, 120, 120}, 2.2},
+        {"sharp miter joins",
+         [](Graphics& g) {
+             g.lineStyle(12, 0x000000, 1.0, CapsStyle::Round, JointStyle::Miter, 10);
+             g.moveTo(20, 20);
+             g.lineTo(60, 70);
+             g.lineTo(100, 20);
+             g.lineTo(104, 70);
+         },
+         Matrix{1, 0, 0, 1, 20, 60}, -1},
+        {"square caps on a slant",
+         [](Graphics& g) {
+             g.lineStyle(16, 0x000000, 1.0, CapsStyle::Square, JointStyle::Bevel);
+             g.moveTo(20, 20);
+             g.lineTo(140, 130);
+         },
+         Matrix{1, 0, 0, 1, 20, 20}, -1},
+        {"a steep cubic drawn large, which bulges past the points it is measured at",
+         [](Graphics& g) {
+             g.beginFill(0x3366CC);
+             g.moveTo(0, 0);
+             g.cubicCurveTo(0.3, 2, 0.7, -2, 1, 0);
+             g.endFill();
+         },
+         Matrix{600, 0, 0, 600, 10, 360}, -1},
+    };
+    for (const Case& c : cases) {
+        for (RenderQuality quality : {RenderQuality::Low, RenderQuality::Best}) {
+            auto shape = std::make_shared<Shape>();
+            c.draw(shape->graphics());
+            auto shot = std::make_shared<BitmapData>(640, 720, true, 0);
+            shot->draw(*shape, c.toDevice, nullptr, quality);
+            const Rectangle drawn = shot->getColorBoundsRect(0xFF000000, 0, false);
+            ASSERT_FALSE(drawn.isEmpty()) << c.what;
+            const auto area = contentArea(*shape, c.toDevice);
+            ASSERT_TRUE(area) << c.what;
+            EXPECT_TRUE(area->contains(drawn))
+                << c.what << ": drawn " << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height;
+            if (c.tightTo >= 0) {
+                const Rectangle bounds = c.toDevice.transformRect(*shape->contentBounds());
+                EXPECT_LE(area->width, bounds.width + 2 * c.tightTo) << c.what;
+                EXPECT_LE(area->height, bounds.height + 2 * c.tightTo) << c.what;
+            }
+        }
+    }
+}
+
+TEST(Renderer, AnUnantialiasedTranslucentStrokeCoversWhatItsOpaqueSelfDoes)
+{
+    auto stroked = [](double alpha, CapsStyle caps, JointStyle joints) {
+        auto zigzag = std::make_shared<Shape>();
+        Graphics& g = zigzag->graphics();
+        g.lineStyle(12, 0x000000, alpha, caps, joints, 10);
+        g.moveTo(20, 20);
+        g.lineTo(60, 70);
+        g.lineTo(100, 20);
+        g.lineTo(104, 70);
+        g.drawCircle(120, 130, 40);
+        return draw(*zigzag, 180, 200, RenderQuality::Low);
+    };
+    for (CapsStyle caps : {CapsStyle::Round, CapsStyle::Square, CapsStyle::None}) {
+        for (JointStyle joints : {JointStyle::Round, JointStyle::Miter, JointStyle::Bevel}) {
+            const auto opaque = stroked(1.0, caps, joints);
+            const auto faded = stroked(0.5, caps, joints);
+            EXPECT_EQ(coverageOf(*faded), coverageOf(*opaque));
+            for (int y = 0; y < opaque->height(); ++y) {
+                for (int x = 0; x < opaque->width(); ++x) {
+                    if (opaque->getPixel32(x, y) != 0) {
+                        ASSERT_NEAR(alphaOf(faded->getPixel32(x, y)), 128, 1) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Renderer, HiddenAndTransparentObjectsAreSkipped)
