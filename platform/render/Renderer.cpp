@@ -418,6 +418,7 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
 {
     m_status = cairo_surface_status(surface);
     m_shapes.startRender();
+    m_backdrops.startRender();
     const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
                           static_cast<double>(cairo_image_surface_get_height(surface))};
     // One pass a rectangle, clipped to whole rows: a clip of several rectangles, or one that cuts rows, moves
@@ -531,7 +532,9 @@ void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& 
                         static_cast<double>(cairo_image_surface_get_height(target))},
                        kept,
                        cr,
-                       background};
+                       background,
+                       false,
+                       {}};
     render(stage, cr, Matrix{}, stage.quality());
     fillBackground();
     m_pass.reset();
@@ -541,7 +544,16 @@ void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& 
 
 void Renderer::fillBackground()
 {
-    if (!m_pass || m_pass->filled) {
+    if (!m_pass) {
+        return;
+    }
+    if (!m_pass->run.empty()) {
+        const Rectangle& stage = m_pass->stage;
+        const auto cap = static_cast<std::size_t>(stage.width * stage.height * 4);
+        m_backdrops.paint(m_pass->target, m_pass->run, m_pass->kept, cap);
+        m_pass->run.clear();
+    }
+    if (m_pass->filled) {
         return;
     }
     m_pass->filled = true;
@@ -688,11 +700,19 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
     if (picture.surface == nullptr) {
         return false;
     }
-    // An opaque picture over all the kept pixels, painted first, takes the place of the background.
-    if (!(picture.opaque && !m_pass->filled && area.contains(m_pass->kept))) {
-        fillBackground();
+    const Backdrops::Layer layer{picture.surface, picture.x, picture.y, picture.opaque, picture.id};
+    // An opaque picture over all the kept pixels, painted first, takes the place of the background; it and the
+    // pictures right over it are held back.
+    if (picture.opaque && !m_pass->filled && area.contains(m_pass->kept)) {
+        m_pass->filled = true;
+        m_pass->run.push_back(layer);
+        return true;
     }
-    m_pass->filled = true;
+    if (!m_pass->run.empty()) {
+        m_pass->run.push_back(layer);
+        return true;
+    }
+    fillBackground();
     cairo_save(cr);
     // Painted at a whole-pixel offset, a picture comes out alike under any clip: only the kept pixels are painted.
     clipToDevice(cr, m_pass->kept.intersection(area));

@@ -4,6 +4,7 @@
 #include "platform/display/Matrix.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/display/RenderQuality.hpp"
+#include "platform/render/Backdrops.hpp"
 #include "platform/render/ShapeCache.hpp"
 
 #include <cairo.h>
@@ -49,6 +50,7 @@ public:
     // of pixels in all.
     static constexpr int KeptPictureStages = 2;
     const ShapeCache& keptShapes() const { return m_shapes; }
+    const Backdrops& backdrops() const { return m_backdrops; }
 
 private:
     using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -59,8 +61,8 @@ private:
     // background.
     void drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& clip, const Rectangle& kept,
                   std::uint32_t background);
-    // In a pass, fills the kept rectangle with the background unless done: called before anything is painted on
-    // the pass's target, and never while a group is open on it.
+    // In a pass, paints the pictures held back at its start, or fills the kept rectangle with the background, unless
+    // done: called before anything else is painted on the pass's target, and never while a group is open on it.
     void fillBackground();
     // Whether, in the pass keeping `kept`, every paint of the subtree that a clip could change lies within it: the
     // pictures of still shapes do not count, nor paints of no alpha; filters and masks do not pass.
@@ -103,10 +105,13 @@ private:
         cairo_t* target = nullptr;
         std::uint32_t background = 0;
         bool filled = false;
+        // Pictures painted first, the first opaque over all the kept pixels, held back to be painted as one.
+        std::vector<Backdrops::Layer> run;
     };
     // While set, shapes may be painted from pictures.
     std::optional<StagePass> m_pass;
     ShapeCache m_shapes;
+    Backdrops m_backdrops;
     SurfacePtr m_scratch{nullptr, &cairo_surface_destroy};
 };
 

@@ -61,7 +61,7 @@ ShapeCache::Picture ShapeCache::picture(const DisplayObject& object, const Matri
         Entry& entry = m_entries.back();
         if (isFor(entry, object, toDevice, ct, quality, area)) {
             entry.paintedIn = m_renders;
-            return {entry.surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), entry.opaque};
+            return {entry.surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), entry.opaque, entry.id};
         }
         m_entries.pop_back();
     }
@@ -91,9 +91,9 @@ ShapeCache::Picture ShapeCache::drawAnew(const DisplayObject& object, const Matr
     }
     ++m_drawn;
     const bool opaque = isOpaque(surface.get());
-    m_entries.push_back(
-        {object.serial(), object.changedIn(), toDevice, ct, quality, area, m_renders, opaque, std::move(surface)});
-    return {m_entries.back().surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), opaque};
+    m_entries.push_back({object.serial(), object.changedIn(), toDevice, ct, quality, area, m_renders, opaque, m_drawn,
+                         std::move(surface)});
+    return {m_entries.back().surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), opaque, m_drawn};
 }
 
 bool ShapeCache::holds(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,

@@ -38,6 +38,8 @@ public:
         int y = 0;
         // Every pixel of the picture is opaque.
         bool opaque = false;
+        // A new number for each picture drawn.
+        std::uint64_t id = 0;
     };
 
     // Whether the object's vector shape is costly enough to be painted from a picture once still.
@@ -72,6 +74,7 @@ private:
         Rectangle area;
         std::uint64_t paintedIn = 0;
         bool opaque = false;
+        std::uint64_t id = 0;
         SurfacePtr surface{nullptr, &cairo_surface_destroy};
     };
 

@@ -424,6 +424,54 @@ TEST(StageSurface, AnOpaquePictureOverTheWholeStageIsCopiedAsDrawn)
     EXPECT_LE(largestStep(drawnDirectly(stage).get(), partial), 2);
 }
 
+TEST(StageSurface, PicturesPaintedOneOverAnotherBecomeOneBackdropThatLooksAsPaintingThemInTurn)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto tiles = std::make_shared<Shape>();
+    for (int i = 0; i < 9; ++i) {
+        tiles->graphics().beginFill(0x224400 + 0x1A * i);
+        tiles->graphics().drawRect(40.0 * i - 20, -20, 40, StageHeight + 40);
+        tiles->graphics().endFill();
+    }
+    stage.addChild(tiles);
+    auto badge = std::make_shared<Shape>();
+    for (int i = 0; i < 8; ++i) {
+        badge->graphics().beginFill(0xEEAA00 + 0x11 * i, 0.6);
+        badge->graphics().drawCircle(150 + 4 * i, 200 + 3 * i, 50 - 4 * i);
+        badge->graphics().endFill();
+    }
+    stage.addChild(badge);
+    auto ring = std::make_shared<Shape>();
+    ring->graphics().lineStyle(6, 0xFFFFFF, 0.7);
+    ring->graphics().drawCircle(0, 0, 60);
+    ring->setX(165);
+    ring->setY(212);
+    stage.addChild(ring);
+    StageSurface partial;
+    partial.render(stage);
+    const Backdrops& backdrops = partial.renderer().backdrops();
+    auto pulse = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const double scale = 1.0 + 0.02 * (frame % 8);
+            ring->setScaleX(scale);
+            ring->setScaleY(scale);
+            partial.render(stage);
+            StageSurface full;
+            full.renderFull(stage);
+            ASSERT_EQ(firstDifference(partial, full), std::nullopt) << "frame " << frame;
+        }
+    };
+    pulse(ShapeCache::SettleFrames + 4);
+    EXPECT_GT(backdrops.bytes(), 0u) << "the tiles and the badge over them";
+    EXPECT_LE(backdrops.bytes(), std::size_t(110 * 110 * 4)) << "as large as the badge";
+    ring->setX(40);
+    ring->setY(400);
+    pulse(3);
+    EXPECT_EQ(backdrops.bytes(), 0u) << "gone once no pass paints the two";
+}
+
 TEST(StageSurface, PicturesHoldAtMostTwoStagesAndGoWhenNoLongerPainted)
 {
     test::TestRuntime rt;
