@@ -700,19 +700,18 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
     if (picture.surface == nullptr) {
         return false;
     }
-    const Backdrops::Layer layer{picture.surface, picture.x, picture.y, picture.opaque, picture.id};
-    // An opaque picture over all the kept pixels, painted first, takes the place of the background; it and the
-    // pictures right over it are held back.
-    if (picture.opaque && !m_pass->filled && area.contains(m_pass->kept)) {
+    // An opaque picture over all the kept pixels, painted first, takes the place of the background; kept ones, and
+    // those right over them, are held back.
+    const bool beneathAll = picture.opaque && !m_pass->filled && area.contains(m_pass->kept);
+    if (!picture.passing && (beneathAll || !m_pass->run.empty())) {
         m_pass->filled = true;
-        m_pass->run.push_back(layer);
+        m_pass->run.push_back({picture.surface, picture.x, picture.y, picture.opaque, picture.id});
         return true;
     }
-    if (!m_pass->run.empty()) {
-        m_pass->run.push_back(layer);
-        return true;
+    if (!beneathAll) {
+        fillBackground();
     }
-    fillBackground();
+    m_pass->filled = true;
     cairo_save(cr);
     // Painted at a whole-pixel offset, a picture comes out alike under any clip: only the kept pixels are painted.
     clipToDevice(cr, m_pass->kept.intersection(area));

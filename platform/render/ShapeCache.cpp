@@ -72,9 +72,10 @@ ShapeCache::Picture ShapeCache::drawAnew(const DisplayObject& object, const Matr
                                          RenderQuality quality, const Rectangle& area, std::size_t capBytes,
                                          const Draw& draw)
 {
-    if (area.isEmpty() || !makeRoom(bytesOf(area), capBytes)) {
+    if (area.isEmpty()) {
         return {};
     }
+    const bool fits = makeRoom(bytesOf(area), capBytes);
     SurfacePtr surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(area.width), static_cast<int>(area.height)),
         &cairo_surface_destroy);
@@ -89,8 +90,12 @@ ShapeCache::Picture ShapeCache::drawAnew(const DisplayObject& object, const Matr
     if (status != CAIRO_STATUS_SUCCESS) {
         return {};
     }
-    ++m_drawn;
     const bool opaque = isOpaque(surface.get());
+    if (!fits) {
+        cairo_surface_t* pixels = surface.get();
+        return {pixels, static_cast<int>(area.x), static_cast<int>(area.y), opaque, 0, std::move(surface)};
+    }
+    ++m_drawn;
     m_entries.push_back({object.serial(), object.changedIn(), toDevice, ct, quality, area, m_renders, opaque, m_drawn,
                          std::move(surface)});
     return {m_entries.back().surface.get(), static_cast<int>(area.x), static_cast<int>(area.y), opaque, m_drawn};

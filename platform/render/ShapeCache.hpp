@@ -32,14 +32,17 @@ public:
 
     // Draws the shape through `toPicture` (its matrix to the device moved to the picture's corner).
     using Draw = std::function<void(cairo_t* picture, const Matrix& toPicture)>;
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     struct Picture {
         cairo_surface_t* surface = nullptr;
         int x = 0;
         int y = 0;
         // Every pixel of the picture is opaque.
         bool opaque = false;
-        // A new number for each picture drawn.
+        // A new number for each picture kept.
         std::uint64_t id = 0;
+        // Set for a picture the cache does not keep (there was no room for it): the caller's, to paint at once.
+        SurfacePtr passing{nullptr, &cairo_surface_destroy};
     };
 
     // Whether the object's vector shape is costly enough to be painted from a picture once still.
@@ -50,8 +53,9 @@ public:
     // Starts a stage render: pictures not painted in the last UnusedRenders go.
     void startRender();
     // The kept picture of the object's shape over `area` (whole pixels), or one drawn anew, the least recently
-    // used ones dropped so that all stay within `capBytes`. None when it does not fit beside the pictures painted
-    // in this render, or cannot be made. The surface lives until the next call.
+    // used ones dropped so that all stay within `capBytes`. One that does not fit beside the pictures painted in
+    // this render is drawn all the same, and passed to the caller: a still shape always shows as its picture. None
+    // when it cannot be made. A kept surface lives while the pictures painted in this render do.
     Picture picture(const DisplayObject& object, const Matrix& toDevice, const ColorTransform& ct,
                     RenderQuality quality, const Rectangle& area, std::size_t capBytes, const Draw& draw);
 
@@ -64,7 +68,6 @@ public:
     std::size_t drawn() const { return m_drawn; }
 
 private:
-    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     struct Entry {
         std::uint64_t serial = 0;
         std::uint64_t changedIn = 0;

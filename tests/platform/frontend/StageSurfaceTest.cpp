@@ -499,6 +499,30 @@ TEST(StageSurface, PicturesHoldAtMostTwoStagesAndGoWhenNoLongerPainted)
     EXPECT_EQ(kept.bytes(), 0u);
 }
 
+TEST(StageSurface, AStillShapeShowsAsItsPictureEvenWhenThePicturesDoNotAllFit)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    // Four layers of 0.6 stages each, two on the left and two on the right: a full render keeps three.
+    for (int i = 0; i < 4; ++i) {
+        ShapePtr layer = scenery(0x203040 * (i + 1));
+        layer->setScaleX(0.55);
+        layer->setX(i % 2 == 0 ? 0 : 133);
+        stage.addChild(layer);
+    }
+    ShapePtr dot = blob(20, 100, 40, 0xAA0000);
+    stage.addChild(dot);
+    StageSurface partial;
+    partial.render(stage);
+    // Only the left ones are painted while the dot moves there; then the right ones are, whose pictures now fit.
+    renderMovingFrames(stage, partial, *dot, ShapeCache::SettleFrames + 3);
+    dot->setX(250);
+    renderMovingFrames(stage, partial, *dot, 4);
+    EXPECT_LE(partial.renderer().keptShapes().bytes(),
+              std::size_t(Renderer::KeptPictureStages) * StageWidth * StageHeight * 4);
+}
+
 TEST(StageSurface, OnlyFillsAlongTheAxesMayCrossAPassDrawnInPlace)
 {
     struct Crossing {
