@@ -1,6 +1,7 @@
 #include "platform/display/Graphics.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -114,9 +115,16 @@ double distanceToSegment(Point p, Point a, Point b)
 
 } // namespace
 
+void Graphics::changed()
+{
+    static std::atomic<std::uint64_t> revisions{0};
+    m_boundsKnown = false;
+    m_revision = ++revisions;
+}
+
 void Graphics::clear()
 {
-    m_boundsKnown = false;
+    changed();
     m_paths.clear();
     m_fill = {};
     m_line = {};
@@ -127,7 +135,7 @@ void Graphics::clear()
 
 void Graphics::startPath(const FillStyle& fill)
 {
-    m_boundsKnown = false;
+    changed();
     m_fill = fill;
     m_fill.rule = m_rule;
     GraphicsPath path;
@@ -162,7 +170,7 @@ void Graphics::endFill()
 
 void Graphics::setFillRule(FillRule rule)
 {
-    m_boundsKnown = false;
+    changed();
     m_rule = rule;
     m_fill.rule = rule;
     if (!m_paths.empty()) {
@@ -173,7 +181,7 @@ void Graphics::setFillRule(FillRule rule)
 void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha, CapsStyle caps, JointStyle joints,
                          double miterLimit)
 {
-    m_boundsKnown = false;
+    changed();
     m_line.thickness = std::isfinite(thickness) ? thickness : 0.0;
     m_line.color = rgb & 0xFFFFFF;
     m_line.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
@@ -195,7 +203,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha, Caps
 
 GraphicsPath& Graphics::current()
 {
-    m_boundsKnown = false;
+    changed();
     if (m_paths.empty()) {
         startPath(m_fill);
     }

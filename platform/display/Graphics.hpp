@@ -92,10 +92,13 @@ public:
     std::optional<Rectangle> bounds() const;
     // How far the curves may pass bounds(), which are measured along the pieces they are flattened into.
     double curveSlack() const;
+    // A number each change of the drawing renews: two drawings of one revision are the same.
+    std::uint64_t revision() const { return m_revision; }
     // Inside a fill (alpha 0 counts) or on a stroke.
     bool hitTest(Point p) const;
 
 private:
+    void changed();
     GraphicsPath& current();
     void startPath(const FillStyle& fill);
     void ensureStart();
@@ -108,6 +111,7 @@ private:
     FillRule m_rule = FillRule::EvenOdd;
     Point m_pen;
     Point m_subpathStart;
+    std::uint64_t m_revision = 0;
     mutable bool m_boundsKnown = false;
     mutable std::optional<Rectangle> m_bounds;
     mutable double m_curveSlack = 0.0;

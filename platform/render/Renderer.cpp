@@ -254,38 +254,6 @@ std::optional<Rectangle> strokeMaskArea(cairo_t* cr, const LineStyle& line, cons
     return area;
 }
 
-// Strokes the current path, which was added through `toDevice`, with cr's line and source in one composite
-// through a coverage mask. False when it cannot.
-bool strokeThroughMask(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice)
-{
-    const auto area = strokeMaskArea(cr, path.line, toDevice);
-    if (!area) {
-        return false;
-    }
-    cairo_surface_t* mask =
-        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(area->width), static_cast<int>(area->height));
-    cairo_t* coverage = cairo_create(mask);
-    cairo_set_antialias(coverage, CAIRO_ANTIALIAS_NONE);
-    cairo_set_tolerance(coverage, cairo_get_tolerance(cr));
-    setMatrix(coverage, toDevice.concat(Matrix::translation(-area->x, -area->y)));
-    addPath(coverage, path);
-    cairo_set_line_width(coverage, cairo_get_line_width(cr));
-    cairo_set_line_cap(coverage, cairo_get_line_cap(cr));
-    cairo_set_line_join(coverage, cairo_get_line_join(cr));
-    cairo_set_miter_limit(coverage, cairo_get_miter_limit(cr));
-    cairo_stroke(coverage);
-    const bool drawn = cairo_status(coverage) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(coverage);
-    if (drawn) {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_mask_surface(cr, mask, area->x, area->y);
-        cairo_restore(cr);
-    }
-    cairo_surface_destroy(mask);
-    return drawn;
-}
-
 // Whether each subpath runs along the device's axes only, its closing side included: cairo fills such a path
 // as boxes, which any clip cuts exactly.
 bool isAxisAligned(const GraphicsPath& path, const Matrix& toDevice)
@@ -419,6 +387,7 @@ cairo_status_t Renderer::renderStageRegion(Stage& stage, cairo_surface_t* surfac
     m_status = cairo_surface_status(surface);
     m_shapes.startRender();
     m_backdrops.startRender();
+    m_strokeMasks.startRender();
     const Rectangle whole{0, 0, static_cast<double>(cairo_image_surface_get_width(surface)),
                           static_cast<double>(cairo_image_surface_get_height(surface))};
     // One pass a rectangle, clipped to whole rows: a clip of several rectangles, or one that cuts rows, moves
@@ -803,13 +772,42 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
             context.setSourceColor(path.line.color, path.line.alpha);
             const bool translucent = context.transformColor(path.line.color, path.line.alpha)[3] < 1.0;
             if (!(translucent && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE &&
-                  strokeThroughMask(cr, path, toDevice))) {
+                  strokeThroughMask(cr, graphics, path, toDevice))) {
                 cairo_stroke_preserve(cr);
             }
         }
         cairo_new_path(cr);
     }
     cairo_restore(cr);
+}
+
+bool Renderer::strokeThroughMask(cairo_t* cr, const Graphics& graphics, const GraphicsPath& path,
+                                 const Matrix& toDevice)
+{
+    const auto area = strokeMaskArea(cr, path.line, toDevice);
+    if (!area) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(&path - graphics.paths().data());
+    cairo_surface_t* mask = m_strokeMasks.mask(graphics.revision(), index, toDevice, *area, [&](cairo_t* coverage) {
+        cairo_set_antialias(coverage, CAIRO_ANTIALIAS_NONE);
+        cairo_set_tolerance(coverage, CurveTolerance);
+        setMatrix(coverage, toDevice.concat(Matrix::translation(-area->x, -area->y)));
+        addPath(coverage, path);
+        cairo_set_line_width(coverage, path.line.thickness);
+        cairo_set_line_cap(coverage, capOf(path.line.caps));
+        cairo_set_line_join(coverage, joinOf(path.line.joints));
+        cairo_set_miter_limit(coverage, path.line.miterLimit);
+        cairo_stroke(coverage);
+    });
+    if (mask == nullptr) {
+        return false;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, mask, area->x, area->y);
+    cairo_restore(cr);
+    return true;
 }
 
 cairo_pattern_t* Renderer::renderMask(const DisplayObject& mask, cairo_t* cr, const Matrix& toDevice)

@@ -6,6 +6,7 @@
 #include "platform/display/RenderQuality.hpp"
 #include "platform/render/Backdrops.hpp"
 #include "platform/render/ShapeCache.hpp"
+#include "platform/render/StrokeMasks.hpp"
 
 #include <cairo.h>
 
@@ -19,6 +20,7 @@ namespace pf {
 
 class DisplayObject;
 class Graphics;
+struct GraphicsPath;
 class Stage;
 
 // Draws a display tree with cairo: children in index order; hidden objects, masks and alpha-0 objects skipped.
@@ -51,6 +53,7 @@ public:
     static constexpr int KeptPictureStages = 2;
     const ShapeCache& keptShapes() const { return m_shapes; }
     const Backdrops& backdrops() const { return m_backdrops; }
+    const StrokeMasks& strokeMasks() const { return m_strokeMasks; }
 
 private:
     using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -85,6 +88,9 @@ private:
     void drawContent(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct);
     void drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
                       bool asMask);
+    // Strokes the path, which cr holds (added through `toDevice`) with its colour set, in one composite through a
+    // coverage mask, kept for when the path comes back under the same matrix. False when it cannot.
+    bool strokeThroughMask(cairo_t* cr, const Graphics& graphics, const GraphicsPath& path, const Matrix& toDevice);
     void drawMaskNode(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, bool isRoot);
     cairo_pattern_t* renderMask(const DisplayObject& mask, cairo_t* cr, const Matrix& toDevice);
     cairo_surface_t* renderFiltered(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice,
@@ -112,6 +118,7 @@ private:
     std::optional<StagePass> m_pass;
     ShapeCache m_shapes;
     Backdrops m_backdrops;
+    StrokeMasks m_strokeMasks;
     SurfacePtr m_scratch{nullptr, &cairo_surface_destroy};
 };
 

@@ -472,6 +472,55 @@ TEST(StageSurface, PicturesPaintedOneOverAnotherBecomeOneBackdropThatLooksAsPain
     EXPECT_EQ(backdrops.bytes(), 0u) << "gone once no pass paints the two";
 }
 
+TEST(StageSurface, AnUnantialiasedTranslucentStrokeIsStrokedOnceForEachPlaceItComesBackTo)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    stage.setQuality(RenderQuality::Low);
+    stage.addChild(blob(-40, -30, 420, 0x88CCEE));
+    auto ring = std::make_shared<Shape>();
+    auto drawRing = [&](double radius, bool throughTheMiddle = false) {
+        ring->graphics().clear();
+        ring->graphics().lineStyle(6, 0xFFFFFF, 0.6, CapsStyle::Round, JointStyle::Miter, 4);
+        ring->graphics().drawCircle(0, 0, radius);
+        if (throughTheMiddle) {
+            ring->graphics().lineTo(0, 0);
+        }
+        ring->graphics().lineTo(radius * 1.3, 0);
+    };
+    drawRing(60);
+    ring->setX(160);
+    ring->setY(240);
+    stage.addChild(ring);
+    StageSurface partial;
+    partial.render(stage);
+    const StrokeMasks& masks = partial.renderer().strokeMasks();
+    auto pulse = [&](int frames, int places, double step = 0.03) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const double scale = 1.0 + step * (frame % places);
+            ring->setScaleX(scale);
+            ring->setScaleY(scale);
+            ring->setAlpha(1.0 - 0.05 * (frame % 7));
+            partial.render(stage);
+            StageSurface full;
+            full.renderFull(stage);
+            ASSERT_EQ(firstDifference(partial, full), std::nullopt) << "frame " << frame;
+        }
+    };
+    pulse(5, 5);
+    const std::size_t fivePlaces = masks.bytes();
+    EXPECT_GT(fivePlaces, 0u);
+    pulse(20, 5);
+    EXPECT_EQ(masks.bytes(), fivePlaces) << "stroked once for each place";
+    drawRing(60, true);
+    pulse(10, 5);
+    EXPECT_EQ(masks.bytes(), 2 * fivePlaces) << "another drawing over the same area stroked anew";
+    drawRing(110);
+    pulse(120, 120, 0.004);
+    EXPECT_LE(masks.bytes(), StrokeMasks::CapBytes);
+}
+
 TEST(StageSurface, PicturesHoldAtMostTwoStagesAndGoWhenNoLongerPainted)
 {
     test::TestRuntime rt;
