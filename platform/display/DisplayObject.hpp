@@ -138,6 +138,10 @@ public:
     // The generation in which the tracker last measured the object anew (it, an ancestor or its place changed).
     std::uint64_t measuredIn() const { return m_measuredIn; }
     void noteMeasured();
+    // Whether, when the tracker last looked, the object was translucent over a subtree of one paint, which the
+    // renderer draws with the alpha in its colours rather than as a group.
+    bool drawnAsOnePaint() const { return m_drawnAsOnePaint; }
+    void setDrawnAsOnePaint(bool onePaint) { m_drawnAsOnePaint = onePaint; }
     // The objects this one masks.
     const std::vector<DisplayObject*>& maskUsers() const { return m_maskUsers; }
     // Starts a new generation; returns the one that ends.
@@ -179,6 +183,7 @@ private:
     std::uint64_t m_subtreeChangedIn = 0;
     std::uint64_t m_measuredIn = 0;
     std::optional<Rectangle> m_drawnArea;
+    bool m_drawnAsOnePaint = false;
     bool m_cacheAsBitmap = false;
     std::optional<std::uint32_t> m_opaqueBackground;
     bool m_useHandCursor = false;

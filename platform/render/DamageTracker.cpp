@@ -3,6 +3,7 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/render/DrawnArea.hpp"
+#include "platform/render/FoldedAlpha.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/ShapeCache.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
@@ -38,6 +39,12 @@ std::optional<Rectangle> united(const std::optional<Rectangle>& a, const std::op
 bool isDrawn(const DisplayObject& object)
 {
     return object.visible() && !object.isMask() && object.alpha() > 0.0;
+}
+
+// Whether the renderer takes the drawn object's alpha into the colours of its one paint (see makesOnePaint).
+bool isDrawnAsOnePaint(const DisplayObject& object)
+{
+    return object.alpha() < 1.0 && makesOnePaint(object);
 }
 
 Rectangle stageRect(const Stage& stage)
@@ -172,6 +179,7 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
     for (const Rectangle& left : container->takeVacated()) {
         damage(left);
     }
+    const std::optional<Rectangle> before = object.drawnArea();
     std::optional<Rectangle> area = contentArea(object, toDevice);
     detail::forEachShownChild(object, [&](DisplayObject& child) {
         const Matrix childToDevice = child.matrix().concat(toDevice);
@@ -179,6 +187,12 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
         area = united(area, child.drawnArea());
     });
     object.setDrawnArea(area);
+    // A change inside may turn the subtree into one paint or out of it, which draws all of it otherwise.
+    if (!isStage && isDrawnAsOnePaint(object) != object.drawnAsOnePaint()) {
+        object.setDrawnAsOnePaint(!object.drawnAsOnePaint());
+        damage(before);
+        damage(area);
+    }
 }
 
 std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Matrix& toDevice)
@@ -195,6 +209,7 @@ std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Mat
         return std::nullopt;
     }
     object.noteMeasured();
+    object.setDrawnAsOnePaint(!isStage && isDrawnAsOnePaint(object));
     std::optional<Rectangle> area = contentArea(object, toDevice);
     awaitPicture(object, area);
     detail::forEachShownChild(

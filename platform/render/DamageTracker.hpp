@@ -18,8 +18,9 @@ class Stage;
 // object the area it covers (content, descendants, filter reach, an antialiasing margin). A changed object
 // damages the area it covered and the one it covers now; an unchanged object whose descendants changed is looked
 // into; a removed child damages the area it left. A filtered object counts as changed when anything inside it
-// changed, as its filter spreads the change. A shape that stays as it is long enough to be painted from a picture
-// (see ShapeCache) damages its area then, once. One tracker per stage.
+// changed, as its filter spreads the change. A translucent object whose subtree comes to make one paint or more
+// than one (see makesOnePaint) damages its area. A shape that stays as it is long enough to be painted from a
+// picture (see ShapeCache) damages its area then, once. One tracker per stage.
 class DamageTracker {
 public:
     // The stage rectangles that hold every pixel changed since the last call: whole pixels, near ones joined, a

@@ -6,6 +6,7 @@
 #include "platform/graphics/detail/Pixels.hpp"
 #include "platform/render/DrawnArea.hpp"
 #include "platform/render/FilterRenderer.hpp"
+#include "platform/render/FoldedAlpha.hpp"
 #include "platform/render/RenderContext.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
 
@@ -291,63 +292,11 @@ bool paintsClipDependently(const Graphics& graphics, const Matrix& toDevice, con
     });
 }
 
-// Shapes, sprites, clips and containers draw only their vector shapes and children; pictures, text and other
-// kinds of object draw content of their own.
-bool drawsContent(const DisplayObject& object)
-{
-    switch (object.kind()) {
-    case DisplayKind::Shape:
-    case DisplayKind::Sprite:
-    case DisplayKind::MovieClip:
-    case DisplayKind::Container:
-    case DisplayKind::Stage:
-        return false;
-    case DisplayKind::Object:
-    case DisplayKind::Bitmap:
-    case DisplayKind::TextField:
-        break;
-    }
-    return true;
-}
-
-// A colour transform that keeps every alpha within 0..1 unclamped, so that an alpha applied after it is the same
-// as one folded into it.
-bool keepsAlphaInRange(const ColorTransform& ct)
-{
-    return ct.alphaOffset == 0.0 && ct.alphaMultiplier >= 0.0 && ct.alphaMultiplier <= 1.0;
-}
-
-// Adds the paints the subtree makes (a path's fill and its stroke count one each) to `paints`; false once they
-// pass one or the subtree holds what an alpha cannot be folded into: pictures or text, filters, masks, colour
-// transforms that push alphas out of range.
-bool countPaints(const DisplayObject& object, int& paints)
-{
-    if (drawsContent(object) || !object.filterList().empty() || object.mask() != nullptr ||
-        !keepsAlphaInRange(object.colorTransform())) {
-        return false;
-    }
-    if (const Graphics* graphics = object.vectorGraphics()) {
-        for (const GraphicsPath& path : graphics->paths()) {
-            if (!path.commands.empty()) {
-                paints += int(path.fill.kind != FillStyle::Kind::None) + int(path.line.hasStroke());
-            }
-        }
-    }
-    bool foldable = paints <= 1;
-    detail::forEachShownChild(object, [&](const DisplayObject& child) {
-        if (foldable && child.visible() && !child.isMask() && child.alpha() > 0.0) {
-            foldable = countPaints(child, paints);
-        }
-    });
-    return foldable;
-}
-
 // Whether the object's alpha can go into its colours instead of a group: what it draws is one paint, which
 // blends once either way.
 bool foldsAlpha(const DisplayObject& object, const ColorTransform& ct)
 {
-    int paints = 0;
-    return keepsAlphaInRange(ct) && countPaints(object, paints);
+    return keepsAlphaInRange(ct) && makesOnePaint(object);
 }
 
 ColorTransform withAlpha(const ColorTransform& ct, double alpha)

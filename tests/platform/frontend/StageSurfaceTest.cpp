@@ -631,6 +631,60 @@ TEST(StageSurface, OnlyFillsAlongTheAxesMayCrossAPassDrawnInPlace)
     }
 }
 
+// A translucent sprite whose subtree makes one paint takes its alpha into that paint's colours, which rounds the
+// paint's antialiased edges otherwise than a group does: when a change far from the paint makes the subtree one
+// paint or more than one, the paint is drawn anew.
+TEST(StageSurface, ATranslucentSubtreeThatComesToMakeOnePaintOrMoreIsDrawnAnew)
+{
+    test::TestRuntime rt;
+    Stage& stage = rt.stage();
+    stage.setStageSize(StageWidth, StageHeight);
+    auto layer = std::make_shared<Sprite>();
+    layer->setAlpha(0.5);
+    stage.addChild(layer);
+    auto disc = std::make_shared<Shape>();
+    disc->graphics().beginFill(0xEE7722);
+    disc->graphics().drawCircle(60, 60, 40);
+    disc->graphics().endFill();
+    layer->addChild(disc);
+    auto holder = std::make_shared<Sprite>();
+    layer->addChild(holder);
+    auto far = std::make_shared<Shape>();
+    auto drawFar = [&] {
+        far->graphics().beginFill(0x2255AA);
+        far->graphics().drawRect(250, 420, 30, 30);
+        far->graphics().endFill();
+    };
+    drawFar();
+    holder->addChild(far);
+    StageSurface partial;
+    partial.render(stage);
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"the far paint hidden", [&] { far->setVisible(false); }},
+        {"shown again", [&] { far->setVisible(true); }},
+        {"its alpha 0", [&] { far->setAlpha(0); }},
+        {"its alpha back", [&] { far->setAlpha(1); }},
+        {"its holder hidden", [&] { holder->setVisible(false); }},
+        {"its holder shown", [&] { holder->setVisible(true); }},
+        {"removed", [&] { holder->removeChild(far); }},
+        {"added again", [&] { holder->addChild(far); }},
+        {"cleared", [&] { far->graphics().clear(); }},
+        {"drawn again", drawFar},
+        {"a second path beside the disc", [&] { disc->graphics().drawRect(200, 440, 10, 10); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        partial.render(stage);
+        StageSurface full;
+        full.renderFull(stage);
+        EXPECT_EQ(firstDifference(partial, full), std::nullopt) << step.what;
+    }
+}
+
 TEST(StageSurface, SettingASameValueIsNoChange)
 {
     test::TestRuntime rt;
