@@ -313,6 +313,18 @@ ShapePtr scenery(std::uint32_t rgb)
     return shape;
 }
 
+// Nine opaque tiles over the whole stage: a still shape whose picture is opaque.
+ShapePtr opaqueTiles()
+{
+    auto tiles = std::make_shared<Shape>();
+    for (int i = 0; i < 9; ++i) {
+        tiles->graphics().beginFill(0x224400 + 0x1A * i);
+        tiles->graphics().drawRect(40.0 * i - 20, -20, 40, StageHeight + 40);
+        tiles->graphics().endFill();
+    }
+    return tiles;
+}
+
 // Renders frames in which only `moving` changes (it steps to and fro), each checked against a full redraw.
 void renderMovingFrames(Stage& stage, StageSurface& partial, DisplayObject& moving, std::uint64_t frames)
 {
@@ -407,13 +419,7 @@ TEST(StageSurface, AnOpaquePictureOverTheWholeStageIsCopiedAsDrawn)
     Stage& stage = rt.stage();
     stage.setStageSize(StageWidth, StageHeight);
     stage.addChild(blob(40, 30, 120, 0x88CCEE));
-    auto tiles = std::make_shared<Shape>();
-    for (int i = 0; i < 9; ++i) {
-        tiles->graphics().beginFill(0x224400 + 0x1A * i);
-        tiles->graphics().drawRect(40.0 * i - 20, -20, 40, StageHeight + 40);
-        tiles->graphics().endFill();
-    }
-    stage.addChild(tiles);
+    stage.addChild(opaqueTiles());
     ShapePtr dot = blob(90, 190, 140, 0xAA0000);
     dot->setAlpha(0.5);
     stage.addChild(dot);
@@ -429,13 +435,7 @@ TEST(StageSurface, PicturesPaintedOneOverAnotherBecomeOneBackdropThatLooksAsPain
     test::TestRuntime rt;
     Stage& stage = rt.stage();
     stage.setStageSize(StageWidth, StageHeight);
-    auto tiles = std::make_shared<Shape>();
-    for (int i = 0; i < 9; ++i) {
-        tiles->graphics().beginFill(0x224400 + 0x1A * i);
-        tiles->graphics().drawRect(40.0 * i - 20, -20, 40, StageHeight + 40);
-        tiles->graphics().endFill();
-    }
-    stage.addChild(tiles);
+    stage.addChild(opaqueTiles());
     auto badge = std::make_shared<Shape>();
     for (int i = 0; i < 8; ++i) {
         badge->graphics().beginFill(0xEEAA00 + 0x11 * i, 0.6);
