@@ -19,8 +19,10 @@ std::size_t bytesOf(const Rectangle& area)
     return std::size_t(area.width) * std::size_t(area.height) * 4;
 }
 
-// Paints the surface at (x, y) (device space) over `area` only; an opaque one is copied.
-void paintOver(cairo_t* cr, cairo_surface_t* surface, double x, double y, bool opaque, const Rectangle& area)
+} // namespace
+
+void Backdrops::paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, bool opaque,
+                             const Rectangle& area)
 {
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -29,12 +31,10 @@ void paintOver(cairo_t* cr, cairo_surface_t* surface, double x, double y, bool o
     if (opaque) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     }
-    cairo_set_source_surface(cr, surface, x, y);
+    cairo_set_source_surface(cr, picture, x, y);
     cairo_paint(cr);
     cairo_restore(cr);
 }
-
-} // namespace
 
 void Backdrops::startRender()
 {
@@ -52,7 +52,7 @@ void Backdrops::paint(cairo_t* cr, const std::vector<Layer>& run, const Rectangl
     const Backdrop* backdrop = run.size() >= 2 ? backdropFor(run, ids, capBytes) : nullptr;
     if (backdrop == nullptr) {
         for (const Layer& layer : run) {
-            paintOver(cr, layer.surface, layer.x, layer.y, layer.opaque, kept.intersection(areaOf(layer)));
+            paintPicture(cr, layer.surface, layer.x, layer.y, layer.opaque, kept.intersection(areaOf(layer)));
         }
         return;
     }
@@ -72,7 +72,7 @@ void Backdrops::paint(cairo_t* cr, const std::vector<Layer>& run, const Rectangl
     cairo_paint(cr);
     cairo_restore(cr);
     if (!under.isEmpty()) {
-        paintOver(cr, backdrop->surface.get(), backdrop->area.x, backdrop->area.y, true, under);
+        paintPicture(cr, backdrop->surface.get(), backdrop->area.x, backdrop->area.y, true, under);
     }
 }
 
@@ -107,7 +107,7 @@ const Backdrops::Backdrop* Backdrops::backdropFor(const std::vector<Layer>& run,
     cairo_t* cr = cairo_create(surface.get());
     const Rectangle whole{0, 0, area.width, area.height};
     for (const Layer& layer : run) {
-        paintOver(cr, layer.surface, layer.x - area.x, layer.y - area.y, layer.opaque, whole);
+        paintPicture(cr, layer.surface, layer.x - area.x, layer.y - area.y, layer.opaque, whole);
     }
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);

@@ -25,6 +25,10 @@ public:
         std::uint64_t id = 0;
     };
 
+    // Paints the picture at (x, y) (device space) over `area` only; an opaque one is copied over what lies beneath.
+    static void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, bool opaque,
+                             const Rectangle& area);
+
     // Starts a stage render: backdrops not painted in the last render go.
     void startRender();
     // Paints the run over the kept rectangle (whole pixels), as painting each layer in turn would. The first

@@ -31,19 +31,24 @@ double reachPastBounds(const Graphics* graphics)
         if (!path.line.hasStroke()) {
             continue;
         }
-        double reach = 1.0;
-        if (path.line.joints == JointStyle::Miter && std::isfinite(path.line.miterLimit)) {
-            reach = std::max(reach, path.line.miterLimit);
-        }
-        if (path.line.caps == CapsStyle::Square) {
-            reach = std::max(reach, std::numbers::sqrt2);
-        }
-        pad = std::max(pad, path.line.thickness / 2 * (reach - 1));
+        pad = std::max(pad, path.line.thickness / 2 * (penReach(path.line) - 1));
     }
     return pad + graphics->curveSlack();
 }
 
 } // namespace
+
+double penReach(const LineStyle& line)
+{
+    double reach = 1.0;
+    if (line.joints == JointStyle::Miter && std::isfinite(line.miterLimit)) {
+        reach = std::max(reach, line.miterLimit);
+    }
+    if (line.caps == CapsStyle::Square) {
+        reach = std::max(reach, std::numbers::sqrt2);
+    }
+    return reach;
+}
 
 std::optional<Rectangle> contentArea(const DisplayObject& object, const Matrix& toDevice)
 {

@@ -9,6 +9,11 @@
 namespace pf {
 
 class DisplayObject;
+struct LineStyle;
+
+// How far a stroke's pen reaches from its path, in half line widths: one, up to the miter limit at miter joins and
+// √2 at square-cap corners.
+double penReach(const LineStyle& line);
 
 // What the object's own content covers in device space: its bounds, the reach of strokes past them (miter tips,
 // square-cap corners) and the pixels antialiasing and pixel snapping may touch. None without content.

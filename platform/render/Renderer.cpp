@@ -238,14 +238,7 @@ std::optional<Rectangle> strokeMaskArea(cairo_t* cr, const LineStyle& line, cons
     cairo_identity_matrix(cr);
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     cairo_restore(cr);
-    double reach = 1.0;
-    if (line.joints == JointStyle::Miter && std::isfinite(line.miterLimit)) {
-        reach = std::max(reach, line.miterLimit);
-    }
-    if (line.caps == CapsStyle::Square) {
-        reach = std::max(reach, std::sqrt(2.0));
-    }
-    const double pen = line.thickness / 2 * reach;
+    const double pen = line.thickness / 2 * penReach(line);
     const double dx = pen * std::hypot(toDevice.a, toDevice.c) + 1;
     const double dy = pen * std::hypot(toDevice.b, toDevice.d) + 1;
     const Rectangle area = roundOut({x1 - dx, y1 - dy, x2 - x1 + 2 * dx, y2 - y1 + 2 * dy});
@@ -630,17 +623,8 @@ bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphi
         fillBackground();
     }
     m_pass->filled = true;
-    cairo_save(cr);
     // Painted at a whole-pixel offset, a picture comes out alike under any clip: only the kept pixels are painted.
-    clipToDevice(cr, m_pass->kept.intersection(area));
-    cairo_identity_matrix(cr);
-    // Over what lies beneath, an opaque picture is a copy.
-    if (picture.opaque) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    }
-    cairo_set_source_surface(cr, picture.surface, picture.x, picture.y);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    Backdrops::paintPicture(cr, picture.surface, picture.x, picture.y, picture.opaque, m_pass->kept.intersection(area));
     return true;
 }
 
