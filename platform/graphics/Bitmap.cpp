@@ -1,6 +1,7 @@
 #include "platform/graphics/Bitmap.hpp"
 
 #include "platform/render/RenderContext.hpp"
+#include "platform/render/detail/SampleGrid.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -19,24 +20,7 @@ bool isIntegral(double value)
     return value == std::floor(value);
 }
 
-// Steps of the grid a scaled or rotated bitmap's device-to-image matrix is put on. Cairo hands pixman that matrix
-// corrected at the centre of the painted area, and the correction is nil only for entries on this grid (pixman
-// keeps 16 fractional bits; pixel centres need one more); so a bitmap is sampled alike however a clip cuts it.
-constexpr double SampleGrid = 32768.0;
-
-double onGrid(double value)
-{
-    return std::round(value * SampleGrid) / SampleGrid;
-}
-
-cairo_matrix_t onSampleGrid(const cairo_matrix_t& m)
-{
-    cairo_matrix_t grid;
-    cairo_matrix_init(&grid, onGrid(m.xx), onGrid(m.yx), onGrid(m.xy), onGrid(m.yy), onGrid(m.x0), onGrid(m.y0));
-    return grid.xx * grid.yy - grid.xy * grid.yx != 0.0 ? grid : m;
-}
-
-// Paints the transformed image through its own rectangle, the image sampled on the grid above.
+// Paints the transformed image through its own rectangle, the image sampled on the sample grid.
 void paintTransformed(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t& toDevice, cairo_filter_t filter)
 {
     cairo_matrix_t toImage = toDevice;
@@ -47,7 +31,7 @@ void paintTransformed(cairo_t* cr, cairo_surface_t* image, const cairo_matrix_t&
     cairo_clip(cr);
     cairo_identity_matrix(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    const cairo_matrix_t grid = onSampleGrid(toImage);
+    const cairo_matrix_t grid = detail::onSampleGrid(toImage);
     cairo_pattern_set_matrix(pattern, &grid);
     cairo_pattern_set_filter(pattern, filter);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

@@ -36,7 +36,39 @@ double reachPastBounds(const Graphics* graphics)
     return pad + graphics->curveSlack();
 }
 
+// The most a miter tip of the shape's strokes reaches past its bounds on the device under a skewing transform.
+double skewedMiterReach(const Graphics* graphics, const Matrix& toDevice)
+{
+    double reach = 0.0;
+    if (graphics != nullptr) {
+        for (const GraphicsPath& path : graphics->paths()) {
+            reach = std::max(reach, skewedMiterReach(path.line, toDevice));
+        }
+    }
+    return reach;
+}
+
 } // namespace
+
+double skewedMiterReach(const LineStyle& line, const Matrix& toDevice)
+{
+    if (!line.hasStroke() || line.joints != JointStyle::Miter || !std::isfinite(line.miterLimit)) {
+        return 0.0;
+    }
+    const double a = toDevice.a;
+    const double b = toDevice.b;
+    const double c = toDevice.c;
+    const double d = toDevice.d;
+    const double sum = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    const double spread = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
+    const double largest = std::sqrt((sum + spread) / 2);
+    const double smallest = std::sqrt(std::max((sum - spread) / 2, 0.0));
+    if (!(largest - smallest > 1e-9 * largest)) {
+        return 0.0;
+    }
+    return std::numbers::sqrt2 * std::max(line.miterLimit, 1.0) * line.thickness / 2 * largest;
+}
 
 double penReach(const LineStyle& line)
 {
@@ -56,8 +88,9 @@ std::optional<Rectangle> contentArea(const DisplayObject& object, const Matrix& 
     if (!bounds) {
         return std::nullopt;
     }
-    const Rectangle local = grown(*bounds, reachPastBounds(object.vectorGraphics()));
-    return grown(toDevice.transformRect(local), AntialiasMargin);
+    const Graphics* graphics = object.vectorGraphics();
+    const Rectangle local = grown(*bounds, reachPastBounds(graphics));
+    return grown(toDevice.transformRect(local), AntialiasMargin + skewedMiterReach(graphics, toDevice));
 }
 
 std::optional<Rectangle> withFilters(const DisplayObject& object, std::optional<Rectangle> area, RenderQuality quality)

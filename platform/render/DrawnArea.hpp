@@ -15,6 +15,12 @@ struct LineStyle;
 // √2 at square-cap corners.
 double penReach(const LineStyle& line);
 
+// How far on the device a miter tip may reach from its point, when the transform scales one way more than another
+// (0 otherwise, or without miter joins). Cairo tests the miter limit against a join's angle on the device, where a
+// join sharper in the path's own space may pass and keep its longer tip: at most √2 × the limit × half the width ×
+// the largest scale from its point.
+double skewedMiterReach(const LineStyle& line, const Matrix& toDevice);
+
 // What the object's own content covers in device space: its bounds, the reach of strokes past them (miter tips,
 // square-cap corners) and the pixels antialiasing and pixel snapping may touch. None without content.
 std::optional<Rectangle> contentArea(const DisplayObject& object, const Matrix& toDevice);

@@ -8,6 +8,7 @@
 #include "platform/render/FilterRenderer.hpp"
 #include "platform/render/FoldedAlpha.hpp"
 #include "platform/render/RenderContext.hpp"
+#include "platform/render/detail/SampleGrid.hpp"
 #include "platform/render/detail/ShownChildren.hpp"
 
 #include <algorithm>
@@ -114,6 +115,21 @@ void transformPixels(cairo_surface_t* surface, const ColorTransform& ct)
     cairo_surface_mark_dirty(surface);
 }
 
+// Cairo paints the first drawing on a surface it knows to be clear in a way of its own, which rounds a step apart
+// from drawing over transparent pixels. What a group or an offscreen gets first depends on what the pass culls and
+// clips, so each is marked as drawn on before its content: a transparent pixel saturated over its first pixel.
+void markDrawnOn(cairo_t* cr)
+{
+    const Rectangle clip = deviceClip(cr);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SATURATE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_rectangle(cr, std::floor(clip.x), std::floor(clip.y), 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void addPath(cairo_t* cr, const GraphicsPath& path)
 {
     cairo_new_path(cr);
@@ -147,9 +163,11 @@ void addPath(cairo_t* cr, const GraphicsPath& path)
 // Gradient boxes span -819.2..819.2 before their matrix.
 constexpr double GradientHalf = 819.2;
 
-cairo_pattern_t* gradientPattern(const GradientStyle& g, const ColorTransform& ct, bool opaque)
+// The gradient's pattern in device space: its matrix on the sample grid, so that a clip does not move it.
+cairo_pattern_t* gradientPattern(const GradientStyle& g, const Matrix& toDevice, const ColorTransform& ct, bool opaque)
 {
-    if (!g.matrix.isInvertible()) {
+    const Matrix gradientToDevice = g.matrix.concat(toDevice);
+    if (!g.matrix.isInvertible() || !gradientToDevice.isInvertible()) {
         return nullptr;
     }
     cairo_pattern_t* pattern = nullptr;
@@ -178,9 +196,19 @@ cairo_pattern_t* gradientPattern(const GradientStyle& g, const ColorTransform& c
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
         break;
     }
-    const cairo_matrix_t inverse = toCairo(g.matrix.inverted());
+    const cairo_matrix_t inverse = detail::onSampleGrid(toCairo(gradientToDevice.inverted()));
     cairo_pattern_set_matrix(pattern, &inverse);
     return pattern;
+}
+
+// Sets a pattern whose matrix maps device space, whatever the current transform.
+void setDeviceSource(cairo_t* cr, cairo_pattern_t* pattern)
+{
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_set_source(cr, pattern);
+    cairo_set_matrix(cr, &user);
 }
 
 cairo_line_cap_t capOf(CapsStyle caps)
@@ -239,8 +267,9 @@ std::optional<Rectangle> strokeMaskArea(cairo_t* cr, const LineStyle& line, cons
     cairo_path_extents(cr, &x1, &y1, &x2, &y2);
     cairo_restore(cr);
     const double pen = line.thickness / 2 * penReach(line);
-    const double dx = pen * std::hypot(toDevice.a, toDevice.c) + 1;
-    const double dy = pen * std::hypot(toDevice.b, toDevice.d) + 1;
+    const double skewed = skewedMiterReach(line, toDevice);
+    const double dx = std::max(pen * std::hypot(toDevice.a, toDevice.c), skewed) + 1;
+    const double dy = std::max(pen * std::hypot(toDevice.b, toDevice.d), skewed) + 1;
     const Rectangle area = roundOut({x1 - dx, y1 - dy, x2 - x1 + 2 * dx, y2 - y1 + 2 * dy});
     if (!std::isfinite(area.width * area.height) || area.isEmpty() || area.width * area.height > MaxStrokeMaskPixels) {
         return std::nullopt;
@@ -281,7 +310,9 @@ bool paintsClipDependently(const Graphics& graphics, const Matrix& toDevice, con
         if (path.commands.empty()) {
             return false;
         }
-        return strokes(path, context) || (fills(path, context, false) && !isAxisAligned(path, toDevice));
+        // A gradient is computed along each row from where the painted area starts, which a clip moves.
+        return strokes(path, context) || (fills(path, context, false) && (path.fill.kind == FillStyle::Kind::Gradient ||
+                                                                          !isAxisAligned(path, toDevice)));
     });
 }
 
@@ -441,6 +472,7 @@ void Renderer::drawPass(Stage& stage, cairo_surface_t* target, const Rectangle& 
     cairo_clip(cr);
     m_pass = StagePass{{0, 0, static_cast<double>(cairo_image_surface_get_width(target)),
                         static_cast<double>(cairo_image_surface_get_height(target))},
+                       clip,
                        kept,
                        cr,
                        background,
@@ -479,6 +511,20 @@ void Renderer::fillBackground()
     cairo_rectangle(cr, kept.x, kept.y, kept.width, kept.height);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+std::optional<Rectangle> Renderer::widenedClip(const Rectangle& area) const
+{
+    if (!m_pass || m_pass->clip == m_pass->kept || m_openGroups > 0) {
+        return std::nullopt;
+    }
+    const Rectangle& clip = m_pass->clip;
+    const double top = std::max(std::min(clip.top(), std::floor(area.top())), m_pass->stage.top());
+    const double bottom = std::min(std::max(clip.bottom(), std::ceil(area.bottom())), m_pass->stage.bottom());
+    if (top >= clip.top() && bottom <= clip.bottom()) {
+        return std::nullopt;
+    }
+    return Rectangle{clip.x, top, clip.width, bottom - top};
 }
 
 cairo_surface_t* Renderer::scratchLike(cairo_surface_t* surface)
@@ -532,6 +578,10 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
 
     fillBackground();
     cairo_save(cr);
+    if (const auto widened = object.drawnArea() ? widenedClip(*object.drawnArea()) : std::nullopt) {
+        cairo_reset_clip(cr);
+        clipToDevice(cr, *widened);
+    }
     cairo_pattern_t* content = nullptr;
     if (filtered) {
         int x = 0;
@@ -547,7 +597,10 @@ void Renderer::drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& 
     } else if (const auto extent = drawnExtent(object, toDevice, false)) {
         clipToDevice(cr, roundOut(*extent));
         cairo_push_group(cr);
+        markDrawnOn(cr);
+        ++m_openGroups;
         drawBody(object, cr, toDevice, ct);
+        --m_openGroups;
         content = cairo_pop_group(cr);
     }
     if (content == nullptr) {
@@ -582,11 +635,27 @@ void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& 
 {
     if (const Graphics* graphics = object.vectorGraphics()) {
         if (!drawKeptShape(object, *graphics, cr, toDevice, ct)) {
-            drawGraphics(*graphics, cr, toDevice, ct, false);
+            drawShape(object, *graphics, cr, toDevice, ct);
         }
     }
     drawContent(object, cr, toDevice, ct);
     detail::forEachShownChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
+}
+
+void Renderer::drawShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
+                         const ColorTransform& ct)
+{
+    const auto area = paintsClipDependently(graphics, toDevice, ct) ? contentArea(object, toDevice) : std::nullopt;
+    const auto widened = area ? widenedClip(*area) : std::nullopt;
+    if (!widened) {
+        drawGraphics(graphics, cr, toDevice, ct, false);
+        return;
+    }
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    clipToDevice(cr, *widened);
+    drawGraphics(graphics, cr, toDevice, ct, false);
+    cairo_restore(cr);
 }
 
 bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
@@ -682,10 +751,10 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
                                                                         : CAIRO_FILL_RULE_WINDING);
             cairo_pattern_t* pattern = nullptr;
             if (path.fill.kind == FillStyle::Kind::Gradient) {
-                pattern = gradientPattern(path.fill.gradient, ct, asMask);
+                pattern = gradientPattern(path.fill.gradient, toDevice, ct, asMask);
             }
             if (pattern != nullptr) {
-                cairo_set_source(cr, pattern);
+                setDeviceSource(cr, pattern);
                 cairo_pattern_destroy(pattern);
                 cairo_fill_preserve(cr);
             } else if (path.fill.kind == FillStyle::Kind::Solid) {
@@ -804,9 +873,10 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
         return nullptr;
     }
     cairo_t* offscreen = cairo_create(surface);
+    markDrawnOn(offscreen);
     cairo_set_antialias(offscreen, antialiasFor(m_quality));
     cairo_set_tolerance(offscreen, CurveTolerance);
-    // Recorded areas are in stage space, not in the offscreen's.
+    // Filters read around what they draw: nothing in the subtree is culled, nor painted from the pass's pictures.
     const std::optional<Rectangle> cullTo = std::exchange(m_cullTo, std::nullopt);
     const std::optional<StagePass> pass = std::exchange(m_pass, std::nullopt);
     drawBody(object, offscreen, toDevice.concat(Matrix::translation(-x, -y)), ct);

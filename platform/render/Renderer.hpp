@@ -74,6 +74,11 @@ private:
     // Where a still shape's picture lies on the stage; none when the shape is drawn directly.
     static std::optional<Rectangle> pictureArea(const DisplayObject& object, const Matrix& toDevice,
                                                 const Rectangle& stageArea);
+    // In a pass on the scratch surface, outside groups, the clip for a paint a clip can change over `area`: the
+    // pass's rows grown to all the area's rows on the stage, when it reaches past them (none otherwise). Where a
+    // clip's edge crosses a path, cairo rasterises its edges otherwise, which changes pixels far inside the clip
+    // (seen 52 rows); a path drawn whole within its clip comes out as in a full redraw.
+    std::optional<Rectangle> widenedClip(const Rectangle& area) const;
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
 
@@ -82,6 +87,9 @@ private:
     void drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
                   bool isRoot);
     void drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct);
+    // Draws the object's shape, within a widened clip where it crosses the rows of a pass on the scratch surface.
+    void drawShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
+                   const ColorTransform& ct);
     // Paints the object's shape from its picture when it is still and costly; false when it is to be drawn.
     bool drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
                        const ColorTransform& ct);
@@ -107,6 +115,8 @@ private:
     // filled with the background just before the first paint (unless that paint covers them all).
     struct StagePass {
         Rectangle stage;
+        // What the pass is clipped to: the kept pixels, or on the scratch surface, their rows and the margin's.
+        Rectangle clip;
         Rectangle kept;
         cairo_t* target = nullptr;
         std::uint32_t background = 0;
@@ -116,6 +126,8 @@ private:
     };
     // While set, shapes may be painted from pictures.
     std::optional<StagePass> m_pass;
+    // Groups open on the pass's target, whose own clip holds what is drawn in them.
+    int m_openGroups = 0;
     ShapeCache m_shapes;
     Backdrops m_backdrops;
     StrokeMasks m_strokeMasks;

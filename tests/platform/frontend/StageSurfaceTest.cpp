@@ -7,6 +7,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/graphics/Bitmap.hpp"
 #include "platform/graphics/BitmapData.hpp"
+#include "platform/graphics/BlurFilter.hpp"
 #include "platform/graphics/GlowFilter.hpp"
 #include "platform/text/TextField.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -246,6 +247,124 @@ TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamag
         stage.removeChild(marker);
     }
     EXPECT_EQ(compared, 480);
+}
+
+// A rounded box outlined with a translucent stroke, turned so that no edge runs along the axes.
+ShapePtr outlinedBox(double rotation)
+{
+    auto shape = std::make_shared<Shape>();
+    Graphics& g = shape->graphics();
+    g.lineStyle(5.5, 0x655A40, 0.86, CapsStyle::Round, JointStyle::Miter, 2.3);
+    g.beginFill(0x555DCD, 0.51);
+    g.drawRoundRect(0, 0, 70, 260, 8);
+    g.endFill();
+    shape->setX(170);
+    shape->setY(60);
+    shape->setRotation(rotation);
+    return shape;
+}
+
+TEST(StageSurface, WhereverTheDamageCutsAPaintItComesOutAsInAFullRedraw)
+{
+    struct Subject {
+        const char* what;
+        RenderQuality quality;
+        // Puts the subject on the stage; returns the container the marker that damages the stage goes first in.
+        std::function<DisplayObjectContainer&(Stage&)> place;
+    };
+    const Subject subjects[] = {
+        {"a gradient turned in a box along the axes", RenderQuality::High,
+         [](Stage& stage) -> DisplayObjectContainer& {
+             auto shape = std::make_shared<Shape>();
+             GradientStyle gradient;
+             gradient.colors = {0x6DA735, 0x69728F};
+             gradient.alphas = {1, 0.25};
+             gradient.ratios = {0, 255};
+             gradient.matrix = {0.071, 0.043, -0.029, 0.047, 17.1, 45.2};
+             shape->graphics().beginGradientFill(gradient);
+             shape->graphics().drawRect(10, -8, 32, 86);
+             shape->graphics().endFill();
+             shape->setMatrix({2.43, 0, 0, 2.43, 101.2, 144.8});
+             stage.addChild(shape);
+             return stage;
+         }},
+        {"a blurred turned bitmap", RenderQuality::Best,
+         [](Stage& stage) -> DisplayObjectContainer& {
+             auto pixels = std::make_shared<BitmapData>(40, 50, true, 0);
+             for (int y = 0; y < pixels->height(); ++y) {
+                 for (int x = 0; x < pixels->width(); ++x) {
+                     pixels->setPixel32(x, y, 0xFF000000u | std::uint32_t(x * 0x0611 + y * 0x130501));
+                 }
+             }
+             auto picture = std::make_shared<Bitmap>(pixels, PixelSnapping::Auto, true);
+             picture->setMatrix({1.155, 1.592, -1.611, 1.169, 164.4, 155.6});
+             auto blur = std::make_shared<BlurFilter>();
+             blur->blurX = blur->blurY = 3.5;
+             picture->setFilters({blur});
+             stage.addChild(picture);
+             return stage;
+         }},
+        {"a long translucent stroke", RenderQuality::High,
+         [](Stage& stage) -> DisplayObjectContainer& {
+             stage.addChild(outlinedBox(33));
+             return stage;
+         }},
+        {"a turned radial gradient in a group that another child grows", RenderQuality::Low,
+         [](Stage& stage) -> DisplayObjectContainer& {
+             auto shape = std::make_shared<Shape>();
+             GradientStyle gradient;
+             gradient.type = GradientType::Radial;
+             gradient.colors = {0xA590FB, 0xAE47B4};
+             gradient.alphas = {1, 0.21};
+             gradient.ratios = {0, 255};
+             gradient.matrix = {0.0352, 0, 0, 0.0311, 13.8, 11.4};
+             shape->graphics().beginGradientFill(gradient);
+             shape->graphics().drawEllipse(-10, -12, 120, 110);
+             shape->graphics().endFill();
+             shape->setMatrix({0.904, 0.428, -0.428, 0.904, 201.7, 238.3});
+             auto group = std::make_shared<Sprite>();
+             group->setAlpha(0.88);
+             group->addChild(shape);
+             stage.addChild(group);
+             return *group;
+         }},
+        {"a translucent group whose first child comes and goes off the stage", RenderQuality::High,
+         [](Stage& stage) -> DisplayObjectContainer& {
+             auto group = std::make_shared<Sprite>();
+             group->setAlpha(0.78);
+             group->addChild(outlinedBox(-141));
+             stage.addChild(group);
+             return *group;
+         }},
+    };
+    std::uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const Subject& subject : subjects) {
+        test::TestRuntime rt;
+        Stage& stage = rt.stage();
+        stage.setStageSize(StageWidth, StageHeight);
+        stage.setQuality(subject.quality);
+        DisplayObjectContainer& markerParent = subject.place(stage);
+        auto marker = blob(0, 0, 6, 0xFF0000);
+        markerParent.addChildAt(marker, 0);
+        StageSurface partial;
+        StageSurface full;
+        partial.render(stage);
+        for (int step = 0; step < 60; ++step) {
+            marker->setX(double(next() % (StageWidth + 80)) - 40);
+            marker->setY(double(next() % (StageHeight + 80)) - 40);
+            partial.render(stage);
+            full.renderFull(stage);
+            const auto difference = firstDifference(partial, full);
+            if (difference) {
+                ADD_FAILURE() << subject.what << ", step " << step << ": differs at " << *difference;
+                break;
+            }
+        }
+    }
 }
 
 TEST(StageSurface, RedrawsAFewRectanglesAroundWhatChanged)

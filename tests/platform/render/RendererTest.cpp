@@ -269,6 +269,14 @@ TEST(Renderer, WhatAShapeDrawsLiesWithinItsAreaWhichHoldsRoundStrokesTightly)
              g.lineTo(104, 70);
          },
          Matrix{1, 0, 0, 1, 20, 60}, -1},
+        {"miter joins sharper in the shape than on the device, which stretches it one way",
+         [](Graphics& g) {
+             g.lineStyle(8, 0x000000, 1.0, CapsStyle::None, JointStyle::Miter, 4);
+             g.moveTo(0, 0);
+             g.lineTo(5, 57);
+             g.lineTo(10, 0);
+         },
+         Matrix{3, 0, 0, 1, 200, 100}, -1},
         {"square caps on a slant",
          [](Graphics& g) {
              g.lineStyle(16, 0x000000, 1.0, CapsStyle::Square, JointStyle::Bevel);
@@ -308,7 +316,8 @@ TEST(Renderer, WhatAShapeDrawsLiesWithinItsAreaWhichHoldsRoundStrokesTightly)
 
 TEST(Renderer, AnUnantialiasedTranslucentStrokeCoversWhatItsOpaqueSelfDoes)
 {
-    auto stroked = [](double alpha, CapsStyle caps, JointStyle joints) {
+    // Stretched, the sharp join at the bottom of the V keeps a miter tip longer than the limit in the shape.
+    auto stroked = [](double alpha, CapsStyle caps, JointStyle joints, double stretch) {
         auto zigzag = std::make_shared<Shape>();
         Graphics& g = zigzag->graphics();
         g.lineStyle(12, 0x000000, alpha, caps, joints, 10);
@@ -317,17 +326,26 @@ TEST(Renderer, AnUnantialiasedTranslucentStrokeCoversWhatItsOpaqueSelfDoes)
         g.lineTo(100, 20);
         g.lineTo(104, 70);
         g.drawCircle(120, 130, 40);
-        return draw(*zigzag, 180, 200, RenderQuality::Low);
+        g.lineStyle(4, 0x000000, alpha, caps, joints, 4);
+        g.moveTo(10, 100);
+        g.lineTo(15, 157);
+        g.lineTo(20, 100);
+        zigzag->setScaleX(stretch);
+        Sprite holder;
+        holder.addChild(zigzag);
+        return draw(holder, int(180 * stretch), 220, RenderQuality::Low);
     };
     for (CapsStyle caps : {CapsStyle::Round, CapsStyle::Square, CapsStyle::None}) {
         for (JointStyle joints : {JointStyle::Round, JointStyle::Miter, JointStyle::Bevel}) {
-            const auto opaque = stroked(1.0, caps, joints);
-            const auto faded = stroked(0.5, caps, joints);
-            EXPECT_EQ(coverageOf(*faded), coverageOf(*opaque));
-            for (int y = 0; y < opaque->height(); ++y) {
-                for (int x = 0; x < opaque->width(); ++x) {
-                    if (opaque->getPixel32(x, y) != 0) {
-                        ASSERT_NEAR(alphaOf(faded->getPixel32(x, y)), 128, 1) << x << "," << y;
+            for (double stretch : {1.0, 3.0}) {
+                const auto opaque = stroked(1.0, caps, joints, stretch);
+                const auto faded = stroked(0.5, caps, joints, stretch);
+                EXPECT_EQ(coverageOf(*faded), coverageOf(*opaque)) << "stretched " << stretch;
+                for (int y = 0; y < opaque->height(); ++y) {
+                    for (int x = 0; x < opaque->width(); ++x) {
+                        if (opaque->getPixel32(x, y) != 0) {
+                            ASSERT_NEAR(alphaOf(faded->getPixel32(x, y)), 128, 1) << x << "," << y;
+                        }
                     }
                 }
             }
