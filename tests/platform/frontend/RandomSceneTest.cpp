@@ -169,13 +169,23 @@ struct RandomScene {
         return pick == 0 ? static_cast<DisplayObjectContainer&>(stage) : *sprites[pick - 1];
     }
 
+    // Whether the container may hold the object: not itself nor one of its ancestors.
+    static bool canHold(const DisplayObjectContainer& parent, const DisplayObject& object)
+    {
+        const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+        return container == nullptr || !container->contains(&parent);
+    }
+
     void add()
     {
         DisplayObjectPtr object = make();
         DisplayObjectContainer& parent = someContainer();
         if (parent.numChildren() > 0 && dice.chance(0.5)) {
-            parent.addChildAt(object, dice.integer(0, parent.numChildren()));
-        } else {
+            const int index = dice.integer(0, parent.numChildren());
+            if (canHold(parent, *object)) {
+                parent.addChildAt(object, index);
+            }
+        } else if (canHold(parent, *object)) {
             parent.addChild(object);
         }
         objects.push_back(object);
@@ -211,7 +221,9 @@ struct RandomScene {
                 object.parent()->removeChild(&object);
                 return "remove";
             }
-            someContainer().addChild(std::static_pointer_cast<DisplayObject>(object.shared_from_this()));
+            if (DisplayObjectContainer& parent = someContainer(); canHold(parent, object)) {
+                parent.addChild(std::static_pointer_cast<DisplayObject>(object.shared_from_this()));
+            }
             return "re-add";
         case 7:
             add();
