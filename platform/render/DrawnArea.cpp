@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -17,6 +19,30 @@ constexpr double AntialiasMargin = 2.0;
 Rectangle grown(const Rectangle& r, double by)
 {
     return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+// The smallest and the largest factor the matrix scales a length by.
+std::pair<double, double> scaleRange(const Matrix& m)
+{
+    const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+    const double det = m.a * m.d - m.b * m.c;
+    const double spread = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
+    return {std::sqrt(std::max((sum - spread) / 2, 0.0)), std::sqrt((sum + spread) / 2)};
+}
+
+// The points a command holds: its end point and its control points.
+int pointsOf(const PathCommand& command)
+{
+    switch (command.kind) {
+    case PathCommand::Kind::CurveTo:
+        return 2;
+    case PathCommand::Kind::CubicTo:
+        return 3;
+    case PathCommand::Kind::MoveTo:
+    case PathCommand::Kind::LineTo:
+        break;
+    }
+    return 1;
 }
 
 // How far what the shape draws may reach past its bounds, which hold half the line width around the points its
@@ -55,19 +81,37 @@ double skewedMiterReach(const LineStyle& line, const Matrix& toDevice)
     if (!line.hasStroke() || line.joints != JointStyle::Miter || !std::isfinite(line.miterLimit)) {
         return 0.0;
     }
-    const double a = toDevice.a;
-    const double b = toDevice.b;
-    const double c = toDevice.c;
-    const double d = toDevice.d;
-    const double sum = a * a + b * b + c * c + d * d;
-    const double det = a * d - b * c;
-    const double spread = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
-    const double largest = std::sqrt((sum + spread) / 2);
-    const double smallest = std::sqrt(std::max((sum - spread) / 2, 0.0));
+    const auto [smallest, largest] = scaleRange(toDevice);
     if (!(largest - smallest > 1e-9 * largest)) {
         return 0.0;
     }
     return std::numbers::sqrt2 * std::max(line.miterLimit, 1.0) * line.thickness / 2 * largest;
+}
+
+std::optional<Rectangle> pathArea(const GraphicsPath& path, const Matrix& toDevice)
+{
+    if (path.commands.empty()) {
+        return std::nullopt;
+    }
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (const PathCommand& command : path.commands) {
+        for (int i = 0; i < pointsOf(command); ++i) {
+            const Point p = toDevice.transformPoint(command.points[i]);
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    double pen = 0.0;
+    if (path.line.hasStroke()) {
+        pen = std::max(path.line.thickness / 2 * penReach(path.line) * scaleRange(toDevice).second,
+                       skewedMiterReach(path.line, toDevice));
+    }
+    return grown({left, top, right - left, bottom - top}, pen + AntialiasMargin);
 }
 
 double penReach(const LineStyle& line)

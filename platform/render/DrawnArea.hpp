@@ -9,6 +9,7 @@
 namespace pf {
 
 class DisplayObject;
+struct GraphicsPath;
 struct LineStyle;
 
 // How far a stroke's pen reaches from its path, in half line widths: one, up to the miter limit at miter joins and
@@ -20,6 +21,11 @@ double penReach(const LineStyle& line);
 // join sharper in the path's own space may pass and keep its longer tip: at most √2 × the limit × half the width ×
 // the largest scale from its point.
 double skewedMiterReach(const LineStyle& line, const Matrix& toDevice);
+
+// What one path of a shape covers on the device: the hull of its points, grown by how far its pen reaches (half
+// the width, further at miter tips and square-cap corners) and by the pixels antialiasing touches. None without
+// commands.
+std::optional<Rectangle> pathArea(const GraphicsPath& path, const Matrix& toDevice);
 
 // What the object's own content covers in device space: its bounds, the reach of strokes past them (miter tips,
 // square-cap corners) and the pixels antialiasing and pixel snapping may touch. None without content.

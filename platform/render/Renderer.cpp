@@ -303,17 +303,22 @@ bool isAxisAligned(const GraphicsPath& path, const Matrix& toDevice)
 }
 
 // Whether the shape paints a path whose pixels a clip could change: anything but fills along the axes.
+// Whether a clip can change what the path paints: a stroke, a fill off the axes or a gradient (computed along each
+// row from where the painted area starts, which a clip moves).
+bool paintsClipDependently(const GraphicsPath& path, const Matrix& toDevice, const RenderContext& context)
+{
+    if (path.commands.empty()) {
+        return false;
+    }
+    return strokes(path, context) || (fills(path, context, false) &&
+                                      (path.fill.kind == FillStyle::Kind::Gradient || !isAxisAligned(path, toDevice)));
+}
+
 bool paintsClipDependently(const Graphics& graphics, const Matrix& toDevice, const ColorTransform& ct)
 {
     const RenderContext context(nullptr, RenderQuality::High, ct);
-    return std::ranges::any_of(graphics.paths(), [&](const GraphicsPath& path) {
-        if (path.commands.empty()) {
-            return false;
-        }
-        // A gradient is computed along each row from where the painted area starts, which a clip moves.
-        return strokes(path, context) || (fills(path, context, false) && (path.fill.kind == FillStyle::Kind::Gradient ||
-                                                                          !isAxisAligned(path, toDevice)));
-    });
+    return std::ranges::any_of(
+        graphics.paths(), [&](const GraphicsPath& path) { return paintsClipDependently(path, toDevice, context); });
 }
 
 // Whether the object's alpha can go into its colours instead of a group: what it draws is one paint, which
@@ -513,6 +518,15 @@ void Renderer::fillBackground()
     cairo_restore(cr);
 }
 
+std::optional<Rectangle> Renderer::widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice) const
+{
+    if (!m_pass || cr != m_pass->target) {
+        return std::nullopt;
+    }
+    const auto area = pathArea(path, toDevice);
+    return area ? widenedClip(*area) : std::nullopt;
+}
+
 std::optional<Rectangle> Renderer::widenedClip(const Rectangle& area) const
 {
     if (!m_pass || m_pass->clip == m_pass->kept || m_openGroups > 0) {
@@ -635,27 +649,11 @@ void Renderer::drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& 
 {
     if (const Graphics* graphics = object.vectorGraphics()) {
         if (!drawKeptShape(object, *graphics, cr, toDevice, ct)) {
-            drawShape(object, *graphics, cr, toDevice, ct);
+            drawGraphics(*graphics, cr, toDevice, ct, false);
         }
     }
     drawContent(object, cr, toDevice, ct);
     detail::forEachShownChild(object, [&](const DisplayObject& child) { drawNode(child, cr, toDevice, ct, false); });
-}
-
-void Renderer::drawShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
-                         const ColorTransform& ct)
-{
-    const auto area = paintsClipDependently(graphics, toDevice, ct) ? contentArea(object, toDevice) : std::nullopt;
-    const auto widened = area ? widenedClip(*area) : std::nullopt;
-    if (!widened) {
-        drawGraphics(graphics, cr, toDevice, ct, false);
-        return;
-    }
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    clipToDevice(cr, *widened);
-    drawGraphics(graphics, cr, toDevice, ct, false);
-    cairo_restore(cr);
 }
 
 bool Renderer::drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
@@ -745,6 +743,13 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
         if (!asMask) {
             fillBackground();
         }
+        const auto widened =
+            asMask || !paintsClipDependently(path, toDevice, context) ? std::nullopt : widenedClip(cr, path, toDevice);
+        if (widened) {
+            cairo_save(cr);
+            cairo_reset_clip(cr);
+            clipToDevice(cr, *widened);
+        }
         addPath(cr, path);
         if (filled) {
             cairo_set_fill_rule(cr, path.fill.rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
@@ -779,6 +784,9 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
             }
         }
         cairo_new_path(cr);
+        if (widened) {
+            cairo_restore(cr);
+        }
     }
     cairo_restore(cr);
 }

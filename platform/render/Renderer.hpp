@@ -79,6 +79,8 @@ private:
     // clip's edge crosses a path, cairo rasterises its edges otherwise, which changes pixels far inside the clip
     // (seen 52 rows); a path drawn whole within its clip comes out as in a full redraw.
     std::optional<Rectangle> widenedClip(const Rectangle& area) const;
+    // The same for a path drawn on `cr`, a clip can change what it paints: none unless cr is the pass's target.
+    std::optional<Rectangle> widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice) const;
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
 
@@ -87,9 +89,6 @@ private:
     void drawNode(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct,
                   bool isRoot);
     void drawBody(const DisplayObject& object, cairo_t* cr, const Matrix& toDevice, const ColorTransform& ct);
-    // Draws the object's shape, within a widened clip where it crosses the rows of a pass on the scratch surface.
-    void drawShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
-                   const ColorTransform& ct);
     // Paints the object's shape from its picture when it is still and costly; false when it is to be drawn.
     bool drawKeptShape(const DisplayObject& object, const Graphics& graphics, cairo_t* cr, const Matrix& toDevice,
                        const ColorTransform& ct);
