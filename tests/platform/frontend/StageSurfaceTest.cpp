@@ -50,6 +50,17 @@ ShapePtr blob(double x, double y, double size, std::uint32_t rgb)
     return shape;
 }
 
+// A seeded linear congruential sequence, alike on every machine; `shift` drops its weakest bits.
+struct Sequence {
+    std::uint32_t state;
+    int shift = 0;
+    std::uint32_t operator()()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> shift;
+    }
+};
+
 BitmapFilterPtr glow(std::uint32_t rgb, double blur, bool inner = false)
 {
     auto filter = std::make_shared<GlowFilter>();
@@ -198,11 +209,7 @@ TEST(StageSurface, RedrawsOnlyTheChangedRowsAndMatchesAFullRedraw)
 TEST(StageSurface, ScaledAndRotatedBitmapsComeOutAsInAFullRedrawWhereverTheDamageCutsThem)
 {
     auto noise = std::make_shared<BitmapData>(97, 61, true, 0);
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state;
-    };
+    Sequence next{12345};
     for (int y = 0; y < noise->height(); ++y) {
         for (int x = 0; x < noise->width(); ++x) {
             noise->setPixel32(x, y, next() | 0xFF000000u);
@@ -337,11 +344,7 @@ TEST(StageSurface, WhereverTheDamageCutsAPaintItComesOutAsInAFullRedraw)
              return *group;
          }},
     };
-    std::uint32_t state = 777;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+    Sequence next{777, 8};
     for (const Subject& subject : subjects) {
         test::TestRuntime rt;
         Stage& stage = rt.stage();
@@ -722,11 +725,7 @@ TEST(StageSurface, OnlyFillsAlongTheAxesMayCrossAPassDrawnInPlace)
                  0);
          }},
     };
-    std::uint32_t state = 777;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+    Sequence next{777, 8};
     for (const Crossing& crossing : crossings) {
         test::TestRuntime rt;
         Stage& stage = rt.stage();
