@@ -116,8 +116,8 @@ void transformPixels(cairo_surface_t* surface, const ColorTransform& ct)
 }
 
 // Cairo paints the first drawing on a surface it knows to be clear in a way of its own, which rounds a step apart
-// from drawing over transparent pixels. What a group or an offscreen gets first depends on what the pass culls and
-// clips, so each is marked as drawn on before its content: a transparent pixel saturated over its first pixel.
+// from drawing over transparent pixels. What a group gets first depends on what the pass culls, so a group is
+// marked as drawn on before its content: a transparent pixel saturated over its first pixel.
 void markDrawnOn(cairo_t* cr)
 {
     const Rectangle clip = deviceClip(cr);
@@ -302,7 +302,6 @@ bool isAxisAligned(const GraphicsPath& path, const Matrix& toDevice)
     return along(pen, start);
 }
 
-// Whether the shape paints a path whose pixels a clip could change: anything but fills along the axes.
 // Whether a clip can change what the path paints: a stroke, a fill off the axes or a gradient (computed along each
 // row from where the painted area starts, which a clip moves).
 bool paintsClipDependently(const GraphicsPath& path, const Matrix& toDevice, const RenderContext& context)
@@ -314,6 +313,7 @@ bool paintsClipDependently(const GraphicsPath& path, const Matrix& toDevice, con
                                       (path.fill.kind == FillStyle::Kind::Gradient || !isAxisAligned(path, toDevice)));
 }
 
+// Whether the shape paints a path whose pixels a clip could change.
 bool paintsClipDependently(const Graphics& graphics, const Matrix& toDevice, const ColorTransform& ct)
 {
     const RenderContext context(nullptr, RenderQuality::High, ct);
@@ -881,10 +881,9 @@ cairo_surface_t* Renderer::renderFiltered(const DisplayObject& object, cairo_t* 
         return nullptr;
     }
     cairo_t* offscreen = cairo_create(surface);
-    markDrawnOn(offscreen);
     cairo_set_antialias(offscreen, antialiasFor(m_quality));
     cairo_set_tolerance(offscreen, CurveTolerance);
-    // Filters read around what they draw: nothing in the subtree is culled, nor painted from the pass's pictures.
+    // Recorded areas are in stage space, not in the offscreen's.
     const std::optional<Rectangle> cullTo = std::exchange(m_cullTo, std::nullopt);
     const std::optional<StagePass> pass = std::exchange(m_pass, std::nullopt);
     drawBody(object, offscreen, toDevice.concat(Matrix::translation(-x, -y)), ct);
