@@ -148,6 +148,14 @@ struct RandomScene {
         }
     }
 
+    // Masks may hold what holds them (an ancestor, or a mask's own mask): let go of them all.
+    ~RandomScene()
+    {
+        for (const DisplayObjectPtr& object : objects) {
+            object->setMask(nullptr);
+        }
+    }
+
     DisplayObjectPtr make()
     {
         const int kind = dice.integer(0, 9);
@@ -171,13 +179,23 @@ struct RandomScene {
         return pick == 0 ? static_cast<DisplayObjectContainer&>(stage) : *sprites[pick - 1];
     }
 
+    // Whether the container may hold the object: not itself nor one of its ancestors.
+    static bool canHold(const DisplayObjectContainer& parent, const DisplayObject& object)
+    {
+        const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+        return container == nullptr || !container->contains(&parent);
+    }
+
     void add()
     {
         DisplayObjectPtr object = make();
         DisplayObjectContainer& parent = someContainer();
         if (parent.numChildren() > 0 && dice.chance(0.5)) {
-            parent.addChildAt(object, dice.integer(0, parent.numChildren()));
-        } else {
+            const int index = dice.integer(0, parent.numChildren());
+            if (canHold(parent, *object)) {
+                parent.addChildAt(object, index);
+            }
+        } else if (canHold(parent, *object)) {
             parent.addChild(object);
         }
         objects.push_back(object);
@@ -213,7 +231,9 @@ struct RandomScene {
                 object.parent()->removeChild(&object);
                 return "remove";
             }
-            someContainer().addChild(std::static_pointer_cast<DisplayObject>(object.shared_from_this()));
+            if (DisplayObjectContainer& parent = someContainer(); canHold(parent, object)) {
+                parent.addChild(std::static_pointer_cast<DisplayObject>(object.shared_from_this()));
+            }
             return "re-add";
         case 7:
             add();
