@@ -57,6 +57,9 @@ DisplayObject::~DisplayObject()
 {
     if (m_mask) {
         std::erase(m_mask->m_maskUsers, this);
+        if (!m_mask->isMask()) {
+            m_mask->countMasksWithin(-1);
+        }
     }
     --g_liveCount;
 }
@@ -85,6 +88,7 @@ void DisplayObject::markChanged()
 {
     m_changedIn = g_changeGeneration;
     markSubtreeChanged();
+    markMaskUsersWithin();
 }
 
 void DisplayObject::markSubtreeChanged()
@@ -94,9 +98,37 @@ void DisplayObject::markSubtreeChanged()
             return;
         }
         node->m_subtreeChangedIn = g_changeGeneration;
-        for (DisplayObject* user : node->m_maskUsers) {
+        node->markMaskUsers();
+    }
+}
+
+void DisplayObject::markMaskUsersWithin()
+{
+    if (m_masksWithin == 0) {
+        return;
+    }
+    markMaskUsers();
+    if (auto* container = asContainer()) {
+        for (const DisplayObjectPtr& child : container->children()) {
+            child->markMaskUsersWithin();
+        }
+    }
+}
+
+void DisplayObject::markMaskUsers()
+{
+    for (DisplayObject* user : m_maskUsers) {
+        // Marked once a generation: a mask may lie inside what it masks.
+        if (user->m_changedIn != g_changeGeneration) {
             user->markChanged();
         }
+    }
+}
+
+void DisplayObject::countMasksWithin(int more)
+{
+    for (DisplayObject* node = this; node != nullptr; node = node->m_parent) {
+        node->m_masksWithin += more;
     }
 }
 
@@ -230,10 +262,16 @@ void DisplayObject::setMask(DisplayObjectPtr mask)
     }
     if (m_mask) {
         std::erase(m_mask->m_maskUsers, this);
+        if (!m_mask->isMask()) {
+            m_mask->countMasksWithin(-1);
+        }
         m_mask->markChanged();
     }
     m_mask = std::move(mask);
     if (m_mask) {
+        if (!m_mask->isMask()) {
+            m_mask->countMasksWithin(1);
+        }
         m_mask->m_maskUsers.push_back(this);
         m_mask->markChanged();
     }

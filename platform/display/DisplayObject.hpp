@@ -127,8 +127,9 @@ public:
 
     // Change tracking for partial redraws. Every change that alters what an object draws (transform, alpha,
     // colour, filters, visibility, mask, content, place among its siblings) marks it with the present change
-    // generation and marks its ancestors, and the users of a mask, as holding a change. A tracker remembers the
-    // generation it last looked at and moves the generation on; objects keep the area they covered then.
+    // generation, marks its ancestors as holding a change, and marks as changed the objects masked by it, by an
+    // ancestor or by a descendant. A tracker remembers the generation it last looked at and moves the generation
+    // on; objects keep the area they covered then.
     void markChanged();
     std::uint64_t changedIn() const { return m_changedIn; }
     std::uint64_t subtreeChangedIn() const { return m_subtreeChangedIn; }
@@ -161,6 +162,12 @@ private:
     void rebuildMatrix();
     // Marks this object and its ancestors as holding a change, and the objects this one (or an ancestor) masks.
     void markSubtreeChanged();
+    // Marks what the masks in this subtree (this object too) mask: a mask draws through all its ancestors'
+    // transforms, on the display list or off it.
+    void markMaskUsersWithin();
+    void markMaskUsers();
+    // Counts a mask more or fewer in this subtree and in those of its ancestors.
+    void countMasksWithin(int more);
 
     std::string m_name;
     DisplayObjectContainer* m_parent = nullptr;
@@ -178,6 +185,8 @@ private:
     DisplayObjectPtr m_mask;
     // The objects this one masks (they hold it alive).
     std::vector<DisplayObject*> m_maskUsers;
+    // How many masks this subtree holds, this object included.
+    int m_masksWithin = 0;
     std::uint64_t m_serial;
     std::uint64_t m_changedIn = 0;
     std::uint64_t m_subtreeChangedIn = 0;

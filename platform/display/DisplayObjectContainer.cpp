@@ -55,6 +55,9 @@ DisplayObjectContainer::~DisplayObjectContainer()
     for (auto& child : m_children) {
         child->m_parent = nullptr;
     }
+    for (auto& child : m_children) {
+        child->markMaskUsersWithin();
+    }
 }
 
 DisplayObjectPtr DisplayObjectContainer::addChild(DisplayObjectPtr child)
@@ -86,6 +89,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     index = clampIndex(index, static_cast<int>(m_children.size()), "addChildAt");
     m_children.insert(m_children.begin() + index, child);
     child->m_parent = this;
+    countMasksWithin(child->m_masksWithin);
     // The child may carry marks of this generation from before: the chain above it is marked apart.
     child->markChanged();
     markSubtreeChanged();
@@ -109,7 +113,10 @@ void DisplayObjectContainer::detach(DisplayObject& child, bool notify)
     DisplayObjectPtr kept = *it;
     const bool wasOnStage = stage() != nullptr;
     m_children.erase(it);
+    countMasksWithin(-kept->m_masksWithin);
     kept->m_parent = nullptr;
+    // Masks taken off the display list draw through their own transforms from now on.
+    kept->markMaskUsersWithin();
     vacate(kept->drawnArea());
     if (Runtime* runtime = Runtime::current()) {
         runtime->releaseLater(kept);

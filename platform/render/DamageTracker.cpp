@@ -198,9 +198,6 @@ void DamageTracker::visit(DisplayObject& object, const Matrix& toDevice)
 std::optional<Rectangle> DamageTracker::measure(DisplayObject& object, const Matrix& toDevice)
 {
     const bool isStage = object.kind() == DisplayKind::Stage;
-    for (DisplayObject* user : object.maskUsers()) {
-        damage(user->drawnArea());
-    }
     if (auto* container = object.asContainer()) {
         container->takeVacated();
     }

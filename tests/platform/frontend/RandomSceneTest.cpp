@@ -133,9 +133,11 @@ void placeRandomly(SceneDice& dice, DisplayObject& object, double width, double 
 }
 
 struct RandomScene {
-    RandomScene(SceneDice& dice, Stage& stage)
+    // With masks, changes also set and clear masks, any object masking any other.
+    RandomScene(SceneDice& dice, Stage& stage, bool masks)
         : dice(dice)
         , stage(stage)
+        , masks(masks)
     {
         const int width = dice.chance(0.5) ? 320 : 480;
         const int height = dice.chance(0.5) ? 480 : 320;
@@ -143,6 +145,14 @@ struct RandomScene {
         const int count = dice.integer(4, 24);
         for (int i = 0; i < count; ++i) {
             add();
+        }
+    }
+
+    // Masks may hold what holds them (an ancestor, or a mask's own mask): let go of them all.
+    ~RandomScene()
+    {
+        for (const DisplayObjectPtr& object : objects) {
+            object->setMask(nullptr);
         }
     }
 
@@ -197,7 +207,7 @@ struct RandomScene {
     std::string change()
     {
         DisplayObject& object = someObject();
-        switch (dice.integer(0, 13)) {
+        switch (dice.integer(0, masks ? 15 : 13)) {
         case 0:
             object.setX(object.x() + dice.real(-20, 20));
             return "move x";
@@ -267,6 +277,15 @@ struct RandomScene {
                 }
             }
             return "nothing";
+        case 14:
+            if (DisplayObject& mask = someObject(); &mask != &object) {
+                object.setMask(std::static_pointer_cast<DisplayObject>(mask.shared_from_this()));
+                return "mask(#" + std::to_string(object.serial()) + " by #" + std::to_string(mask.serial()) + ")";
+            }
+            return "nothing";
+        case 15:
+            object.setMask(nullptr);
+            return "no mask(#" + std::to_string(object.serial()) + ")";
         default:
             if (auto* bitmap = dynamic_cast<Bitmap*>(&object)) {
                 bitmap->bitmapData()->fillRect({0, 0, 3, 3}, 0xFF000000u | dice.colour());
@@ -278,6 +297,7 @@ struct RandomScene {
 
     SceneDice& dice;
     Stage& stage;
+    bool masks;
     std::vector<SpritePtr> sprites;
     std::vector<DisplayObjectPtr> objects;
 };
@@ -298,21 +318,13 @@ std::optional<std::string> firstDifference(const StageSurface& a, const StageSur
     return std::nullopt;
 }
 
-// Scenes of random shapes, bitmaps and sprites, moved, turned, scaled, faded, hidden, blurred, recoloured, redrawn,
-// added, removed and reparented at random, at every quality: each frame drawn partly is a full redraw. The seeds
-// below 100 are a sample; the others once showed a fault (a group's first paint, a gradient or a stroke cut by a
-// pass, a miter tip past its area).
-TEST(RandomScene, EveryFrameDrawnPartlyIsAFullRedraw)
+void expectEveryFrameDrawnPartlyIsAFullRedraw(const std::vector<std::uint32_t>& seeds, bool masks)
 {
-    std::vector<std::uint32_t> seeds = {113, 166, 167, 230, 233, 317, 1061, 1077};
-    for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-        seeds.push_back(seed);
-    }
     for (const std::uint32_t seed : seeds) {
         test::TestRuntime rt;
         Stage& stage = rt.stage();
         SceneDice dice(seed);
-        RandomScene scene(dice, stage);
+        RandomScene scene(dice, stage, masks);
         StageSurface partial;
         StageSurface full;
         std::string changes;
@@ -330,6 +342,26 @@ TEST(RandomScene, EveryFrameDrawnPartlyIsAFullRedraw)
             }
         }
     }
+}
+
+// Scenes of random shapes, bitmaps and sprites, moved, turned, scaled, faded, hidden, blurred, recoloured, redrawn,
+// added, removed and reparented at random, at every quality: each frame drawn partly is a full redraw. The seeds
+// below 100 are a sample; the others once showed a fault (a group's first paint, a gradient or a stroke cut by a
+// pass, a miter tip past its area).
+TEST(RandomScene, EveryFrameDrawnPartlyIsAFullRedraw)
+{
+    std::vector<std::uint32_t> seeds = {113, 166, 167, 230, 233, 317, 1061, 1077};
+    for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+        seeds.push_back(seed);
+    }
+    expectEveryFrameDrawnPartlyIsAFullRedraw(seeds, false);
+}
+
+// The same with masks set and cleared at random. The seeds once showed a fault: what a mask masks left as it was
+// after the mask was moved with an ancestor, or taken off the display list with the branch holding it.
+TEST(RandomScene, EveryFrameDrawnPartlyIsAFullRedrawWithMasks)
+{
+    expectEveryFrameDrawnPartlyIsAFullRedraw({49, 293, 618, 646, 713, 805, 882, 968}, true);
 }
 
 } // namespace

@@ -803,6 +803,119 @@ TEST(StageSurface, ATranslucentSubtreeThatComesToMakeOnePaintOrMoreIsDrawnAnew)
     }
 }
 
+ShapePtr disc(double x, double y, double radius, std::uint32_t rgb)
+{
+    auto shape = std::make_shared<Shape>();
+    shape->graphics().beginFill(rgb);
+    shape->graphics().drawCircle(0, 0, radius);
+    shape->graphics().endFill();
+    shape->setX(x);
+    shape->setY(y);
+    return shape;
+}
+
+// A sprite masked by a disc held two sprites down from the stage, each with a transform of its own, and a second
+// mask, a shape drawn elsewhere and a spare sprite to move things into.
+struct MaskScene {
+    explicit MaskScene(Stage& stage)
+    {
+        stage.setStageSize(StageWidth, StageHeight);
+        stage.addChild(blob(200, 360, 90, 0x88CCEE));
+        masked = std::make_shared<Sprite>();
+        masked->addChild(blob(20, 20, 110, 0xCC6633));
+        masked->addChild(blob(70, 90, 80, 0x3366CC));
+        masked->setX(40);
+        masked->setY(60);
+        stage.addChild(masked);
+        outer = std::make_shared<Sprite>();
+        outer->setX(30);
+        outer->setY(40);
+        outer->setScaleX(1.2);
+        stage.addChild(outer);
+        holder = std::make_shared<Sprite>();
+        holder->setX(10);
+        holder->setY(-20);
+        holder->setRotation(10);
+        outer->addChild(holder);
+        mask = disc(80, 100, 45, 0);
+        holder->addChild(mask);
+        masked->setMask(mask);
+        spare = std::make_shared<Sprite>();
+        spare->setX(-25);
+        spare->setY(30);
+        stage.addChild(spare);
+        elsewhere = disc(250, 80, 40, 0x22AA44);
+        stage.addChild(elsewhere);
+        outerMask = disc(120, 150, 70, 0);
+    }
+
+    SpritePtr masked;
+    SpritePtr outer;
+    SpritePtr holder;
+    ShapePtr mask;
+    SpritePtr spare;
+    ShapePtr elsewhere;
+    ShapePtr outerMask;
+    SpritePtr loose;
+};
+
+// Whatever changes the mask's place on the stage, its shape, or what is masked by what, each frame drawn partly is
+// a full redraw: a mask draws through every ancestor's transform, on the display list or off it.
+TEST(StageSurface, WhatAMaskShowsIsRedrawnWheneverItChanges)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::function<void(MaskScene&)>> steps;
+    };
+    const Case cases[] = {
+        {"the mask moved", {[](MaskScene& s) { s.mask->setX(95); }}},
+        {"the mask scaled", {[](MaskScene& s) { s.mask->setScaleY(0.6); }}},
+        {"the mask redrawn", {[](MaskScene& s) { s.mask->graphics().drawRect(-60, -10, 120, 20); }}},
+        {"the mask hidden", {[](MaskScene& s) { s.mask->setVisible(false); }}},
+        {"the mask taken off the display list", {[](MaskScene& s) { s.holder->removeChild(s.mask.get()); }}},
+        {"the branch holding the mask taken off it", {[](MaskScene& s) { s.outer->removeChild(s.holder.get()); }}},
+        {"the mask reparented", {[](MaskScene& s) { s.spare->addChild(s.mask); }}},
+        {"the mask's holder moved", {[](MaskScene& s) { s.holder->setX(40); }}},
+        {"the mask's hidden holder moved",
+         {[](MaskScene& s) { s.holder->setVisible(false); }, [](MaskScene& s) { s.holder->setY(15); }}},
+        {"an ancestor of the mask turned", {[](MaskScene& s) { s.outer->setRotation(-12); }}},
+        {"the mask's holder moved off the display list",
+         {[](MaskScene& s) { s.outer->removeChild(s.holder.get()); }, [](MaskScene& s) { s.holder->setX(-30); }}},
+        {"a parent of the mask off the display list let go",
+         {[](MaskScene& s) {
+              s.loose = std::make_shared<Sprite>();
+              s.loose->setX(50);
+              s.loose->addChild(s.mask);
+          },
+          [](MaskScene& s) { s.loose.reset(); }}},
+        {"the mask cleared", {[](MaskScene& s) { s.masked->setMask(nullptr); }}},
+        {"another mask set", {[](MaskScene& s) { s.masked->setMask(s.outerMask); }}},
+        {"the masked object reparented", {[](MaskScene& s) { s.spare->addChild(s.masked); }}},
+        {"the mask masked and its own mask moved",
+         {[](MaskScene& s) { s.mask->setMask(s.outerMask); }, [](MaskScene& s) { s.outerMask->setX(60); }}},
+        {"a child of the mask moved",
+         {[](MaskScene& s) { s.holder->addChild(disc(-40, 30, 30, 0)); },
+          [](MaskScene& s) { s.masked->setMask(s.holder); }, [](MaskScene& s) { s.holder->getChildAt(1)->setX(-10); }}},
+        {"a shape drawn elsewhere made the mask, then moved",
+         {[](MaskScene& s) { s.masked->setMask(s.elsewhere); }, [](MaskScene& s) { s.elsewhere->setY(130); }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestRuntime rt;
+        Stage& stage = rt.stage();
+        MaskScene scene(stage);
+        StageSurface partial;
+        partial.render(stage);
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            c.steps[step](scene);
+            partial.render(stage);
+            StageSurface full;
+            full.renderFull(stage);
+            EXPECT_EQ(firstDifference(partial, full), std::nullopt) << "step " << step;
+        }
+    }
+}
+
 TEST(StageSurface, SettingASameValueIsNoChange)
 {
     test::TestRuntime rt;
