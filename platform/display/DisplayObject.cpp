@@ -55,13 +55,19 @@ DisplayObject::DisplayObject()
 
 DisplayObject::~DisplayObject()
 {
-    if (m_mask) {
-        std::erase(m_mask->m_maskUsers, this);
-        if (!m_mask->isMask()) {
-            m_mask->countMasksWithin(-1);
-        }
-    }
+    leaveMask();
     --g_liveCount;
+}
+
+void DisplayObject::leaveMask()
+{
+    if (!m_mask) {
+        return;
+    }
+    std::erase(m_mask->m_maskUsers, this);
+    if (!m_mask->isMask()) {
+        m_mask->countMasksWithin(-1);
+    }
 }
 
 std::size_t DisplayObject::liveCount()
@@ -261,10 +267,7 @@ void DisplayObject::setMask(DisplayObjectPtr mask)
         return;
     }
     if (m_mask) {
-        std::erase(m_mask->m_maskUsers, this);
-        if (!m_mask->isMask()) {
-            m_mask->countMasksWithin(-1);
-        }
+        leaveMask();
         m_mask->markChanged();
     }
     m_mask = std::move(mask);

@@ -168,6 +168,8 @@ private:
     void markMaskUsers();
     // Counts a mask more or fewer in this subtree and in those of its ancestors.
     void countMasksWithin(int more);
+    // No longer one of its mask's users; the mask counts as one no more once it has none.
+    void leaveMask();
 
     std::string m_name;
     DisplayObjectContainer* m_parent = nullptr;

@@ -518,9 +518,15 @@ void Renderer::fillBackground()
     cairo_restore(cr);
 }
 
-std::optional<Rectangle> Renderer::widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice) const
+bool Renderer::widensClips() const
 {
-    if (!m_pass || cr != m_pass->target) {
+    return m_pass && !(m_pass->clip == m_pass->kept) && m_openGroups == 0;
+}
+
+std::optional<Rectangle> Renderer::widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice,
+                                               const RenderContext& context) const
+{
+    if (!widensClips() || cr != m_pass->target || !paintsClipDependently(path, toDevice, context)) {
         return std::nullopt;
     }
     const auto area = pathArea(path, toDevice);
@@ -529,7 +535,7 @@ std::optional<Rectangle> Renderer::widenedClip(cairo_t* cr, const GraphicsPath& 
 
 std::optional<Rectangle> Renderer::widenedClip(const Rectangle& area) const
 {
-    if (!m_pass || m_pass->clip == m_pass->kept || m_openGroups > 0) {
+    if (!widensClips()) {
         return std::nullopt;
     }
     const Rectangle& clip = m_pass->clip;
@@ -743,8 +749,7 @@ void Renderer::drawGraphics(const Graphics& graphics, cairo_t* cr, const Matrix&
         if (!asMask) {
             fillBackground();
         }
-        const auto widened =
-            asMask || !paintsClipDependently(path, toDevice, context) ? std::nullopt : widenedClip(cr, path, toDevice);
+        const auto widened = asMask ? std::nullopt : widenedClip(cr, path, toDevice, context);
         if (widened) {
             cairo_save(cr);
             cairo_reset_clip(cr);

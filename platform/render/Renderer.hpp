@@ -20,6 +20,7 @@ namespace pf {
 
 class DisplayObject;
 class Graphics;
+class RenderContext;
 struct GraphicsPath;
 class Stage;
 
@@ -79,8 +80,12 @@ private:
     // clip's edge crosses a path, cairo rasterises its edges otherwise, which changes pixels far inside the clip
     // (seen 52 rows); a path drawn whole within its clip comes out as in a full redraw.
     std::optional<Rectangle> widenedClip(const Rectangle& area) const;
-    // The same for a path drawn on `cr`, a clip can change what it paints: none unless cr is the pass's target.
-    std::optional<Rectangle> widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice) const;
+    // The same for a path drawn on `cr`: none unless cr is the pass's target and a clip can change what the path
+    // paints.
+    std::optional<Rectangle> widenedClip(cairo_t* cr, const GraphicsPath& path, const Matrix& toDevice,
+                                         const RenderContext& context) const;
+    // Whether paints may be drawn within a widened clip: in a pass on the scratch surface, outside groups.
+    bool widensClips() const;
     // A surface of the stage's size for the passes of partial redraws, kept from frame to frame.
     cairo_surface_t* scratchLike(cairo_surface_t* surface);
 
